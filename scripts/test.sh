@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in an optimised build with warnings as errors,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+scripts/setup.sh build -DFB_WERROR=ON
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
+
+scripts/setup.sh build-asan -DFB_WERROR=ON -DFB_SANITIZE=ON -DFB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600

@@ -1,0 +1,29 @@
+// The match clock: 90 clock minutes in "TimeMatch" real minutes (5 when the key is absent or
+// below 1), counted in physics steps of play only, shown as mm:ss.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui.h"
+
+namespace fb {
+
+class CoreGame;
+
+class ScorerTimeHUD : public Component {
+ public:
+  float timeMatch = 0;
+  int minutes = 0;
+  int seconds = 0;
+  Ref<CoreGame> coreGame;
+  int timeMatchOptions = 5;
+
+  void onStart() override;
+  void onPhysicsStep() override;
+
+ private:
+  char text_[16] = {};
+};
+
+void registerScorerTimeHUD();
+
+}  // namespace fb

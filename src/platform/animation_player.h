@@ -1,0 +1,226 @@
+// Playback of named animation clips: per-clip time, cross-fade weights and timed
+// events. Game logic takes action durations and kick/throw moments from here, so it
+// runs the same with or without a skeleton; a pose sampler reads clips() for each
+// clip's time and weight and owns no timing of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace fb {
+
+enum class WrapMode {
+  Once,          // stops at the end: no longer playing, time back to 0
+  Loop,          // wraps to 0 at the end; time stays in [0, length)
+  ClampForever,  // holds the last pose at the end and keeps playing
+};
+
+// A handler name that fires when playback passes `time()` seconds into its clip.
+class AnimationEvent {
+ public:
+  float time() const { return time_; }
+  const std::string& handler() const { return *handler_; }
+
+ private:
+  friend class AnimationPlayer;
+  AnimationEvent(float time, const std::string* handler, std::uint32_t order)
+      : time_(time), handler_(handler), order_(order) {}
+
+  float time_;
+  const std::string* handler_;  // interned by the player so handlers get a stable reference
+  std::uint32_t order_;         // insertion order, which decides between equal times
+};
+
+// Playback state of one clip. The player owns everything but speed and time, which game
+// code may tune; the rest is read-only so the player's fade and event rules hold.
+class ClipState {
+ public:
+  const std::string& name() const { return *name_; }
+  float length() const { return length_; }
+  WrapMode wrap() const { return wrap_; }
+
+  float speed() const { return speed_; }
+  // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards.
+  void setSpeed(float speed);
+
+  // Seconds into the clip: within [0, length) for Loop, [0, length] otherwise.
+  float time() const { return time_; }
+  // Seeks without firing the events in between. Loop wraps the value, the others clamp it.
+  void setTime(float seconds);
+  float normalizedTime() const { return time_ / length_; }
+  void setNormalizedTime(float fraction) { setTime(fraction * length_); }
+
+  float weight() const { return weight_; }
+  bool enabled() const { return enabled_; }
+  bool fadingIn() const { return enabled_ && fading_ && fadeTarget_ > 0; }
+  bool fadingOut() const { return enabled_ && fading_ && fadeTarget_ == 0; }
+
+  // Sorted by time; equal times in insertion order.
+  std::span<const AnimationEvent> events() const { return events_; }
+
+ private:
+  friend class AnimationPlayer;
+  ClipState(const std::string* name, float length, WrapMode wrap)
+      : name_(name), length_(length), wrap_(wrap) {}
+
+  float fitTime(float seconds) const;
+  // The clip the last play/crossFade asked for; every other enabled clip fades out.
+  bool active() const { return enabled_ && !fadingOut(); }
+  bool firesEvents() const { return !events_.empty() && !fadingOut(); }
+
+  const std::string* name_;
+  float length_;
+  WrapMode wrap_;
+  float speed_ = 1;
+  float time_ = 0;
+  float weight_ = 0;
+  bool enabled_ = false;
+  // Set by a (re)start: the first advancing update also fires the events at the start time.
+  bool fresh_ = false;
+
+  bool fading_ = false;
+  float fadeFrom_ = 0;
+  float fadeTarget_ = 0;
+  float fadeLength_ = 0;
+  float fadeElapsed_ = 0;
+
+  // Bumped by every stop, restart, seek and re-add, so an update notices when an event
+  // handler changed this clip under it.
+  std::uint32_t epoch_ = 0;
+  std::uint32_t epochAtUpdate_ = 0;
+
+  std::vector<AnimationEvent> events_;
+  std::uint32_t nextEventOrder_ = 0;
+};
+
+class AnimationPlayer {
+ public:
+  // Non-owning reference to a callable (handler, clip): passing a lambda allocates and
+  // copies nothing. The callable must outlive the update() call, as a lambda written in
+  // the call does.
+  class EventFn {
+   public:
+    template <typename F>
+      requires(!std::is_same_v<std::remove_cvref_t<F>, EventFn> &&
+               std::is_object_v<std::remove_reference_t<F>> &&
+               std::is_invocable_v<F&, const std::string&, const std::string&>)
+    EventFn(F&& fn) noexcept  // implicit, so update() takes a lambda directly
+        : target_(static_cast<const void*>(std::addressof(fn))),
+          call_([](const void* target, const std::string& handler, const std::string& clip) {
+            using Fn = std::remove_reference_t<F>;
+            (*static_cast<Fn*>(const_cast<void*>(target)))(handler, clip);
+          }) {}
+
+    void operator()(const std::string& handler, const std::string& clip) const {
+      call_(target_, handler, clip);
+    }
+
+   private:
+    const void* target_;
+    void (*call_)(const void*, const std::string&, const std::string&);
+  };
+
+  static constexpr float kDefaultFade = 0.3f;
+
+  AnimationPlayer() = default;
+  // Clips and events point into the player's own name storage, so a copy would dangle;
+  // moving keeps that storage (and those pointers) intact.
+  AnimationPlayer(const AnimationPlayer&) = delete;
+  AnimationPlayer& operator=(const AnimationPlayer&) = delete;
+  AnimationPlayer(AnimationPlayer&&) = default;
+  AnimationPlayer& operator=(AnimationPlayer&&) = default;
+
+  // Re-adding a name replaces its length and wrap and keeps its playback state and events
+  // (clamped into the new length). A length that is not a positive finite number of
+  // seconds is reported and rejected.
+  bool addClip(std::string_view name, float length, WrapMode wrap = WrapMode::Once);
+  bool hasClip(std::string_view name) const { return find(name) != nullptr; }
+  // nullptr when absent. Valid until the next addClip of a new name.
+  ClipState* clip(std::string_view name) { return find(name); }
+  const ClipState* clip(std::string_view name) const { return find(name); }
+  // For the pose sampler: every clip, enabled or not, with its time and weight.
+  const std::vector<ClipState>& clips() const { return clips_; }
+
+  // play and crossFade leave the clip they name alone when it is already playing and not
+  // fading out (its time and fade go on), so calling them every frame is fine. Otherwise
+  // the clip (re)starts from time 0. Both return false, changing nothing, for an unknown
+  // clip.
+  //
+  // Shows the clip at weight 1 and stops every other clip at once.
+  bool play(std::string_view name);
+  // Fades the clip in to weight 1 and every other playing clip out to 0, all reaching
+  // their target after fadeLength seconds; a clip whose weight reaches 0 stops. A clip
+  // restarted while still fading out fades in from its current weight. A fadeLength that
+  // is not positive is a play().
+  bool crossFade(std::string_view name, float fadeLength = kDefaultFade);
+
+  // Enabled: includes a clip fading out until its weight reaches 0, and a ClampForever clip
+  // holding its last pose.
+  bool isPlaying(std::string_view name) const;
+  bool isPlaying() const;
+  // Stopping resets the time to 0 and the weight to 0.
+  void stop(std::string_view name);
+  void stop();
+  // Back to time 0 without changing weight or fades; events at 0 fire again. The way to
+  // replay a ClampForever clip, which play() leaves holding its end.
+  void rewind(std::string_view name);
+
+  // `time` is seconds into the clip, clamped into [0, length]. Events stay with the clip
+  // across replays. False for an unknown clip or a NaN time.
+  bool addEvent(std::string_view clip, float time, std::string_view handler);
+
+  // Advances fades by dt and every enabled clip by dt * speed, and calls
+  // onEvent(handler, clip) for each event that playback reaches in this update, in time
+  // order per clip:
+  //  - an event at t fires when playback moves from before t to t or beyond, so one large
+  //    dt fires every event it passes, and a Loop clip wrapping (several times, even) fires
+  //    the events up to its end, then those from 0 on;
+  //  - events at the start time fire on the first update that advances the clip after
+  //    play, crossFade or rewind started it: dt = 0 or speed 0 move nothing, fire nothing
+  //    and hold fades;
+  //  - a Once clip fires an event at its very end, then stops;
+  //  - a clip fading out fires nothing; one fading in does.
+  // Handlers may call any method of this player. Within the update:
+  //  - a clip that a handler stops, restarts, rewinds, seeks or re-adds fires no more
+  //    events and is not advanced further: it keeps what the handler left;
+  //  - a clip that a handler sends fading out (by a crossFade to another clip) fires no
+  //    more events but still completes its advance;
+  //  - clips a handler starts, and fades a handler starts, move from the next update on;
+  //  - an event a handler adds fires in this update if playback has still to pass it.
+  // While a handler runs, its clip's time is the event's time. The handler's references
+  // stay valid for the player's lifetime. An update() called from a handler is ignored.
+  void update(float dt, EventFn onEvent);
+  // For callers that need no events; they are skipped as if handled.
+  void update(float dt);
+
+ private:
+  ClipState* find(std::string_view name);
+  const ClipState* find(std::string_view name) const;
+  const std::string* intern(std::string_view name);
+
+  static void restart(ClipState& clip);
+  static void stopClip(ClipState& clip);
+  static void startFade(ClipState& clip, float target, float fadeLength);
+  static void advanceFade(ClipState& clip, float dt);
+
+  void advanceClip(std::size_t index, float dt, EventFn onEvent);
+  void advanceToEnd(std::size_t index, float step, EventFn onEvent);
+  void advanceLoop(std::size_t index, float step, EventFn onEvent);
+  bool fireEvents(std::size_t index, float from, float to, bool includeFrom, EventFn onEvent);
+
+  std::vector<ClipState> clips_;
+  // Node-based, so names keep their address while more are added; keys view into it.
+  std::unordered_set<std::string> names_;
+  std::unordered_map<std::string_view, std::size_t> clipIndex_;
+  bool updating_ = false;
+};
+
+}  // namespace fb

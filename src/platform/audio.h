@@ -1,0 +1,93 @@
+// Audio sources with a clip, volume, loop, play and play-once (overlapping voices), and a
+// listener volume. The backend is SDL2_mixer in the window and a recorder headless, whose
+// log lets tests check what played.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace fb {
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Starts a voice and returns its id (never 0).
+  virtual int play(const std::string& source, const std::string& clip, float volume, bool loop) = 0;
+  virtual void stop(int voice) = 0;
+  virtual bool isPlaying(int voice) const = 0;
+  virtual void setVolume(int voice, float volume) = 0;
+  virtual void setLoop(int voice, bool loop) = 0;
+  // Real (unscaled) time passes: sound is not slowed by the game's time scale.
+  virtual void advance(float seconds) = 0;
+  void setListenerVolume(float v) { listenerVolume_ = v; }
+  float listenerVolume() const { return listenerVolume_; }
+
+ protected:
+  float listenerVolume_ = 1;
+};
+
+struct AudioEvent {
+  uint64_t frame;
+  std::string source;  // object path of the source
+  std::string clip;
+  float volume;
+  bool loop;
+};
+
+class RecordingAudio : public AudioBackend {
+ public:
+  int play(const std::string& source, const std::string& clip, float volume, bool loop) override;
+  void stop(int voice) override;
+  bool isPlaying(int voice) const override;
+  void setVolume(int voice, float volume) override;
+  void setLoop(int voice, bool loop) override;
+  void advance(float seconds) override;
+  // Headless clips last this long unless a length is set for them.
+  void setClipLength(const std::string& clip, float seconds) { lengths_[clip] = seconds; }
+  const std::vector<AudioEvent>& log() const { return log_; }
+  void clearLog() { log_.clear(); }
+  uint64_t frame = 0;
+
+ private:
+  struct Voice {
+    float remaining;
+    bool loop;
+    float volume;
+  };
+  std::map<int, Voice> voices_;
+  std::map<std::string, float> lengths_;
+  std::vector<AudioEvent> log_;
+  int nextId_ = 1;
+};
+
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+  void Play();
+  void Stop();
+  void PlayOneShot(std::string clipName);
+  void playOneShot(const std::string& clipName, float volumeScale);
+  bool isPlaying() const;
+  void setLoop(bool l);
+  void setVolume(float v);
+
+ private:
+  float effectiveVolume(float scale = 1) const;
+  int voice_ = 0;
+};
+
+void registerAudioTypes();
+
+}  // namespace fb

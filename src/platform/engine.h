@@ -1,0 +1,124 @@
+// The runtime: owns the current scene, time, input, the random source, audio, the preference
+// store and the services, and runs one frame in a fixed order:
+//   1. onStart of components that have not started
+//   2. fixed physics steps of 0.02 s from an accumulator of scaled time (at most kMaxStepsPerFrame):
+//      onPhysicsStep of components, the physics world, contact and trigger callbacks
+//   3. onFrame
+//   4. animations advance and fire their events
+//   5. due delayed calls, then due routines
+//   6. onLateFrame
+//   7. drawing (the window backend's hook)
+//   8. deferred destruction, preference flush, input edges, then a requested scene change
+// Headless and windowed runs share this loop; only the frame duration and the backends differ.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/pref_store.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace fb {
+
+struct Time {
+  float timeScale = 1;
+  // Game-time length of the current frame (frozen time: 0). Inside physics steps it is the
+  // fixed step, so physics-step code can use it like frame code does.
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  double time = 0;  // game time since start
+  double unscaledTime = 0;
+  uint64_t frameCount = 0;
+  bool inPhysicsStep = false;
+};
+
+struct EngineConfig {
+  std::unique_ptr<PrefStore> prefs;          // default: in memory
+  std::unique_ptr<Services> services;        // default: headless
+  std::unique_ptr<AudioBackend> audio;       // default: recording
+  std::string contentDir;                    // default: the source tree's content/
+  uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  static Engine& current();
+  static bool exists();
+
+  Time time;
+  Input input;
+  Random random;
+  PrefStore& prefs() { return *prefs_; }
+  Services& services() { return *services_; }
+  AudioBackend& audio() { return *audio_; }
+  Resources& resources() { return resources_; }
+
+  Scene* scene() { return scene_.get(); }
+  // Loads at once (start-up, tests). A scene that fails to load leaves the current one in
+  // place and logs why; returns false then.
+  bool loadSceneNow(const std::string& name);
+  // Loads at the end of the current frame; the last request of a frame wins.
+  void requestScene(const std::string& name) { pendingScene_ = name; }
+  const std::string& pendingScene() const { return pendingScene_; }
+  // An empty scene to build by hand (tests).
+  Scene& newEmptyScene(const std::string& name = "Empty");
+  // Runs onCreate/onEnable for a hand-built scene; loaded scenes do this themselves.
+  void finishScene();
+
+  void frame(float unscaledSeconds);
+  std::function<void()> drawHook;
+
+  void invoke(Component& c, const std::string& operation, float delay);
+  void cancelInvokes(Component& c);
+  bool isInvoking(const Component& c) const;
+  void startRoutine(Component& c, Routine r);
+  size_t routineCount() const { return routines_.size(); }
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  struct Delayed {
+    Ref<Component> target;
+    const OpInfo* op;
+    float remaining;
+  };
+  struct Running {
+    Ref<Component> owner;
+    Routine routine;
+    uint64_t startedFrame;
+  };
+  void runPhysics();
+  void runDelayed();
+  void runRoutines();
+  void switchScene();
+
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<AudioBackend> audio_;
+  Resources resources_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  float accumulator_ = 0;
+  std::vector<Delayed> delayed_;
+  std::vector<Running> routines_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace fb

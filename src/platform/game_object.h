@@ -1,0 +1,131 @@
+// Scene objects: a name, a tag, an active flag, a transform in a parent/child hierarchy and
+// a list of components. Objects are owned by their Scene; everything else holds Refs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace fb {
+
+class Component;
+class GameObject;
+class Scene;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  GameObject& gameObject() const { return owner_; }
+
+  Vec3 localPosition{0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1};
+
+  Vec3 position() const;
+  void setPosition(Vec3 p);
+  Quat rotation() const;
+  void setRotation(Quat q);
+  Vec3 eulerAngles() const;
+  void setEulerAngles(Vec3 degrees);
+  Vec3 localEulerAngles() const;
+  void setLocalEulerAngles(Vec3 degrees);
+  Vec3 lossyScale() const;
+
+  Mat4 localToWorld() const;
+  Mat4 worldToLocal() const;
+  Vec3 transformPoint(Vec3 p) const;         // local point (scale applied) to world
+  Vec3 inverseTransformPoint(Vec3 p) const;  // world point to local, scale undone
+  Vec3 transformDirection(Vec3 d) const;     // rotation only
+  Vec3 inverseTransformDirection(Vec3 d) const;
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+  void setForward(Vec3 f) { setRotation(lookRotation(f)); }
+
+  void lookAt(Vec3 worldTarget, Vec3 worldUp = kUp);
+  void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+
+  Transform* parent() const { return parent_; }
+  // Keeps the world pose unless keepWorld is false. Refuses cycles.
+  void setParent(Transform* newParent, bool keepWorld = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* child(int i) const { return children_[static_cast<size_t>(i)]; }
+  // A child path "a/b/c" below this transform; nullptr if any step is missing.
+  Transform* find(std::string_view path) const;
+  // The first descendant of that name, depth first (bones are found this way).
+  Transform* findDeep(std::string_view name) const;
+  Transform* root();
+
+ private:
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject : public Handled {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  Transform transform{*this};
+
+  Scene& scene() const { return scene_; }
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInChildren() const;
+  template <class T>
+  T* getComponentInParent() const;
+  template <class T>
+  void getComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Object path from the scene root, "Canvas/Pause/Resume"; used by probes and logs.
+  std::string path() const;
+
+ private:
+  friend class Scene;
+  Scene& scene_;
+  bool active_ = true;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren() const {
+  if (!activeInHierarchy()) return nullptr;
+  if (T* t = getComponent<T>()) return t;
+  for (Transform* c : transform.children())
+    if (T* t = c->gameObject().getComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+  for (const Transform* t = &transform; t; t = t->parent())
+    if (T* c = t->gameObject().getComponent<T>()) return c;
+  return nullptr;
+}
+
+}  // namespace fb

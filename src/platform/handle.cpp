@@ -1,0 +1,31 @@
+#include "platform/handle.h"
+
+namespace fb {
+
+SlotTable& SlotTable::instance() {
+  static SlotTable table;
+  return table;
+}
+
+SlotTable::Id SlotTable::acquire(void* ptr) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  slots_[index].ptr = ptr;
+  return {index, slots_[index].generation};
+}
+
+void SlotTable::release(Id id) {
+  if (id.index >= slots_.size() || slots_[id.index].generation != id.generation) return;
+  Slot& s = slots_[id.index];
+  s.ptr = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  free_.push_back(id.index);
+}
+
+}  // namespace fb

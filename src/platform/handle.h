@@ -1,0 +1,71 @@
+// Generation-checked handles to engine objects and components. A handle to something of a
+// discarded scene resolves to nullptr instead of dangling, which is what lets screens keep
+// static pointers to themselves across scene changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace fb {
+
+class SlotTable {
+ public:
+  struct Id {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0 never names a live slot
+  };
+  static SlotTable& instance();
+  Id acquire(void* ptr);
+  void release(Id id);
+  void* resolve(Id id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.ptr : nullptr;
+  }
+
+ private:
+  struct Slot {
+    void* ptr = nullptr;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+// Base of everything a handle can name; registers itself for its lifetime.
+class Handled {
+ public:
+  Handled() : id_(SlotTable::instance().acquire(this)) {}
+  virtual ~Handled() { SlotTable::instance().release(id_); }
+  Handled(const Handled&) = delete;
+  Handled& operator=(const Handled&) = delete;
+  SlotTable::Id handleId() const { return id_; }
+
+ private:
+  SlotTable::Id id_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) {  // NOLINT: implicit on purpose, components assign pointers to refs freely
+    if (p) id_ = static_cast<Handled*>(p)->handleId();
+  }
+  T* get() const {
+    void* h = SlotTable::instance().resolve(id_);
+    return h ? static_cast<T*>(static_cast<Handled*>(h)) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { id_ = {}; }
+
+ private:
+  SlotTable::Id id_;
+};
+
+}  // namespace fb

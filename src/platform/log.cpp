@@ -1,0 +1,33 @@
+#include "platform/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace fb {
+namespace {
+LogSink& sink() {
+  static LogSink s;
+  return s;
+}
+}  // namespace
+
+void logLine(const char* fmt, ...) {
+  char buf[1024];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  if (sink()) {
+    sink()(buf);
+  } else {
+    std::fprintf(stderr, "%s\n", buf);
+  }
+}
+
+LogSink setLogSink(LogSink s) {
+  LogSink old = std::move(sink());
+  sink() = std::move(s);
+  return old;
+}
+
+}  // namespace fb

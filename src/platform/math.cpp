@@ -1,0 +1,80 @@
+#include "platform/math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fb {
+
+Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+
+Quat quatFromEuler(Vec3 d) {
+  return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
+}
+
+Vec3 eulerFromQuat(Quat q) {
+  // Inverse of y * x * z: read pitch from the forward axis' height, then yaw and roll.
+  Mat4 m = glm::mat4_cast(q);
+  float sx = -m[2][1];
+  float x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+  float y, z;
+  if (std::fabs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  auto wrap = [](float deg) { return deg < 0 ? deg + 360.0f : deg; };
+  return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+}
+
+Quat lookRotation(Vec3 forward, Vec3 up) {
+  float len = glm::length(forward);
+  if (!(len > 1e-6f)) return Quat(1, 0, 0, 0);
+  Vec3 f = forward / len;
+  Vec3 r = glm::cross(up, f);
+  if (glm::length(r) < 1e-6f) r = glm::cross(kForward, f);  // looking straight up or down
+  r = glm::normalize(r);
+  Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+
+float angleBetween(Vec3 a, Vec3 b) {
+  float d = glm::length(a) * glm::length(b);
+  if (d < 1e-12f) return 0;
+  return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / d, -1.0f, 1.0f)));
+}
+
+float signedAngleY(Vec3 from, Vec3 to) {
+  float a = std::atan2(to.x, to.z) - std::atan2(from.x, from.z);
+  float deg = glm::degrees(a);
+  while (deg > 180) deg -= 360;
+  while (deg < -180) deg += 360;
+  return deg;
+}
+
+Vec3 normalizedOrZero(Vec3 v) {
+  float len = glm::length(v);
+  return len > 1e-6f ? v / len : Vec3(0);
+}
+
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
+  Vec3 d = target - current;
+  float len = glm::length(d);
+  if (len <= maxDelta || len < 1e-9f) return target;
+  return current + d / len * maxDelta;
+}
+
+float moveTowards(float current, float target, float maxDelta) {
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+
+}  // namespace fb

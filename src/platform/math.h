@@ -1,0 +1,44 @@
+// Vector conventions of the engine on top of glm: left-handed, y up, z forward, x right.
+// Euler angles are degrees applied in the order z, then x, then y (roll, pitch, yaw), so a
+// rotation of (30, 0, 0) tilts the forward axis down toward the ground.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace fb {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+inline constexpr Vec3 kForward{0, 0, 1};
+inline constexpr Vec3 kRight{1, 0, 0};
+inline constexpr Vec3 kUp{0, 1, 0};
+
+Quat quatFromEuler(Vec3 degrees);
+Vec3 eulerFromQuat(Quat q);
+Quat angleAxis(float degrees, Vec3 axis);
+// Rotation whose forward axis points along `forward` with `up` as close to its up axis as
+// possible; a zero or vertical forward falls back sensibly instead of producing NaN.
+Quat lookRotation(Vec3 forward, Vec3 up = kUp);
+float distance(Vec3 a, Vec3 b);
+// Signed angle in degrees from a to b about the y axis (positive turns right).
+float signedAngleY(Vec3 from, Vec3 to);
+float angleBetween(Vec3 a, Vec3 b);
+Vec3 normalizedOrZero(Vec3 v);
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
+float moveTowards(float current, float target, float maxDelta);
+Vec3 lerp(Vec3 a, Vec3 b, float t);  // t clamped to [0, 1]
+float lerp(float a, float b, float t);
+float clamp01(float v);
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+}  // namespace fb

@@ -1,0 +1,431 @@
+#include "platform/physics_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace fb {
+
+namespace {
+
+uint64_t userOf(const Handled& h) {
+  SlotTable::Id id = h.handleId();
+  return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+Handled* fromUser(uint64_t user) {
+  SlotTable::Id id{static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user & 0xffffffffu)};
+  return static_cast<Handled*>(SlotTable::instance().resolve(id));
+}
+
+float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+template <class T>
+void eraseRef(std::vector<Ref<T>>& v, T* p) {
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<T>& r) { return !r || r.get() == p; }), v.end());
+}
+
+template <class T>
+void addUnique(std::vector<Ref<T>>& v, T* p) {
+  for (const Ref<T>& r : v)
+    if (r.get() == p) return;
+  v.push_back(p);
+}
+
+}  // namespace
+
+// ---- colliders ----
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+
+void Collider::onEnable() { scene().physics().addCollider(*this); }
+void Collider::onDisable() { scene().physics().removeCollider(*this); }
+void Collider::markChanged() {
+  if (isActiveAndEnabled()) scene().physics().colliderChanged(*this);
+}
+
+ShapeDesc SphereCollider::shape(Vec3 s) const {
+  ShapeDesc d;
+  d.kind = ShapeKind::Sphere;
+  d.radius = radius * std::max(std::fabs(s.x), maxAbs(s.y, s.z));
+  d.center = center * s;
+  return d;
+}
+
+ShapeDesc CapsuleCollider::shape(Vec3 s) const {
+  ShapeDesc d;
+  d.kind = ShapeKind::Capsule;
+  int axis = std::clamp(direction, 0, 2);
+  float along = std::fabs(s[axis]);
+  float across = axis == 0 ? maxAbs(s.y, s.z) : axis == 1 ? maxAbs(s.x, s.z) : maxAbs(s.x, s.y);
+  d.radius = radius * across;
+  d.height = std::max(height * along, 2 * d.radius);
+  d.axis = axis;
+  d.center = center * s;
+  return d;
+}
+
+ShapeDesc BoxCollider::shape(Vec3 s) const {
+  ShapeDesc d;
+  d.kind = ShapeKind::Box;
+  d.halfExtents = glm::abs(size * s) * 0.5f;
+  d.center = center * s;
+  return d;
+}
+
+// ---- rigid body ----
+
+void Rigidbody::onEnable() { scene().physics().addRigidbody(*this); }
+void Rigidbody::onDisable() { scene().physics().removeRigidbody(*this); }
+
+PhysicsWorld* worldOf(const Component& c) { return &c.scene().physics().world(); }
+
+void Rigidbody::setKinematic(bool k) {
+  kinematic_ = k;
+  if (body_) worldOf(*this)->setKinematic(body_, k);
+}
+Vec3 Rigidbody::velocity() const { return body_ ? worldOf(*this)->velocity(body_) : Vec3(0); }
+void Rigidbody::setVelocity(Vec3 v) {
+  if (body_) worldOf(*this)->setVelocity(body_, v);
+}
+Vec3 Rigidbody::angularVelocity() const { return body_ ? worldOf(*this)->angularVelocity(body_) : Vec3(0); }
+void Rigidbody::setAngularVelocity(Vec3 v) {
+  if (body_) worldOf(*this)->setAngularVelocity(body_, v);
+}
+void Rigidbody::addForce(Vec3 f, ForceMode mode) {
+  if (!body_) return;
+  PhysicsWorld& w = *worldOf(*this);
+  switch (mode) {
+    case ForceMode::Force: w.addForce(body_, f); break;
+    case ForceMode::Acceleration: w.addForce(body_, f * mass); break;
+    case ForceMode::Impulse: w.addImpulse(body_, f); break;
+    case ForceMode::VelocityChange: w.addImpulse(body_, f * mass); break;
+  }
+}
+void Rigidbody::addTorque(Vec3 t) {
+  if (body_) worldOf(*this)->addTorque(body_, t);
+}
+void Rigidbody::sleep() {
+  if (body_) worldOf(*this)->sleep(body_);
+}
+bool Rigidbody::isSleeping() const { return body_ && worldOf(*this)->isSleeping(body_); }
+void Rigidbody::setMass(float m) {
+  mass = m;
+  if (body_) worldOf(*this)->setMass(body_, m);
+}
+void Rigidbody::setDrag(float d) {
+  drag = d;
+  if (body_) worldOf(*this)->setDrag(body_, drag, angularDrag);
+}
+void Rigidbody::setUseGravity(bool g) {
+  useGravity = g;
+  if (body_) worldOf(*this)->setUseGravity(body_, g);
+}
+
+// ---- physics scene ----
+
+PhysicsScene::PhysicsScene(Scene& scene) : scene_(scene), world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsScene::~PhysicsScene() = default;
+
+void PhysicsScene::addRigidbody(Rigidbody& rb) {
+  addUnique(bodies_, &rb);
+  addUnique(dirtyBodies_, &rb);
+  // Colliders below it that were scenery until now become parts of this body.
+  std::vector<Collider*> below;
+  auto collect = [&](auto& self, GameObject& o) -> void {
+    o.getComponents(below);
+    for (Transform* t : o.transform.children()) self(self, t->gameObject());
+  };
+  collect(collect, rb.gameObject());
+  for (Collider* c : below)
+    if (c->ownBody_ && !c->isTrigger) {
+      world_->destroyBody(c->ownBody_);
+      c->ownBody_ = {};
+      eraseRef(own_, c);
+    }
+  dirty_ = true;
+}
+
+void PhysicsScene::removeRigidbody(Rigidbody& rb) {
+  if (rb.body_) world_->destroyBody(rb.body_);
+  rb.body_ = {};
+  rb.parts_.clear();
+  eraseRef(bodies_, &rb);
+  eraseRef(dirtyBodies_, &rb);
+}
+
+void PhysicsScene::addCollider(Collider& c) { colliderChanged(c); }
+
+void PhysicsScene::removeCollider(Collider& c) {
+  if (c.ownBody_) world_->destroyBody(c.ownBody_);
+  c.ownBody_ = {};
+  eraseRef(own_, &c);
+  eraseRef(dirtyOwn_, &c);
+  if (!c.isTrigger)
+    if (Rigidbody* rb = c.attachedRigidbody()) {
+      // The body forgets the part now, so no event names a collider that is gone.
+      std::replace(rb->parts_.begin(), rb->parts_.end(), &c, static_cast<Collider*>(nullptr));
+      addUnique(dirtyBodies_, rb);
+    }
+  dirty_ = true;
+}
+
+void PhysicsScene::colliderChanged(Collider& c) {
+  Rigidbody* rb = c.isTrigger ? nullptr : c.attachedRigidbody();
+  if (rb && rb->isActiveAndEnabled()) {
+    addUnique(dirtyBodies_, rb);
+  } else {
+    addUnique(dirtyOwn_, &c);
+  }
+  dirty_ = true;
+}
+
+void PhysicsScene::rebuild() {
+  if (!dirty_) return;
+  dirty_ = false;
+  for (const Ref<Rigidbody>& r : dirtyBodies_)
+    if (Rigidbody* rb = r.get(); rb && rb->isActiveAndEnabled()) rebuildBody(*rb);
+  for (const Ref<Collider>& r : dirtyOwn_)
+    if (Collider* c = r.get(); c && c->isActiveAndEnabled()) rebuildOwn(*c);
+  dirtyBodies_.clear();
+  dirtyOwn_.clear();
+}
+
+void PhysicsScene::rebuildBody(Rigidbody& rb) {
+  Vec3 v(0), w(0);
+  if (rb.body_) {
+    v = world_->velocity(rb.body_);
+    w = world_->angularVelocity(rb.body_);
+    world_->destroyBody(rb.body_);
+  }
+  Transform& t = rb.transform();
+  BodyDesc d;
+  d.kind = rb.kinematic_ ? BodyKind::Kinematic : BodyKind::Dynamic;
+  d.mass = rb.mass;
+  d.drag = rb.drag;
+  d.angularDrag = rb.angularDrag;
+  d.useGravity = rb.useGravity;
+  d.position = t.position();
+  d.rotation = t.rotation();
+  d.user = userOf(rb);
+  rb.parts_.clear();
+  Quat inv = glm::inverse(d.rotation);
+  auto collect = [&](auto& self, GameObject& o) -> void {
+    if (!o.activeInHierarchy()) return;
+    if (&o != &rb.gameObject() && o.getComponent<Rigidbody>()) return;
+    std::vector<Collider*> cs;
+    o.getComponents(cs);
+    for (Collider* c : cs) {
+      if (c->isTrigger || !c->enabled()) continue;
+      ShapeDesc s = c->shape(o.transform.lossyScale());
+      s.center = inv * (o.transform.transformPoint(c->center) - d.position);
+      s.rotation = inv * o.transform.rotation() * s.rotation;
+      s.part = static_cast<int>(rb.parts_.size());
+      d.bounciness = std::max(d.bounciness, c->bounciness);
+      d.friction = c->friction;
+      d.shapes.push_back(s);
+      rb.parts_.push_back(c);
+    }
+    for (Transform* ch : o.transform.children()) self(self, ch->gameObject());
+  };
+  collect(collect, rb.gameObject());
+  if (d.shapes.empty()) {
+    // A body without colliders still moves under gravity: give it a tiny sphere that meets nothing
+    // visible, as a point mass would.
+    ShapeDesc s;
+    s.radius = 0.01f;
+    s.part = -1;
+    d.shapes.push_back(s);
+  }
+  rb.body_ = world_->createBody(d);
+  if (!rb.kinematic_) {
+    world_->setVelocity(rb.body_, v);
+    world_->setAngularVelocity(rb.body_, w);
+  }
+  rb.lastPos_ = d.position;
+  rb.lastRot_ = d.rotation;
+}
+
+void PhysicsScene::rebuildOwn(Collider& c) {
+  if (c.ownBody_) world_->destroyBody(c.ownBody_);
+  Transform& t = c.transform();
+  BodyDesc d;
+  d.kind = c.isTrigger && c.attachedRigidbody() ? BodyKind::Kinematic : BodyKind::Static;
+  d.trigger = c.isTrigger;
+  d.position = t.position();
+  d.rotation = t.rotation();
+  d.bounciness = c.bounciness;
+  d.friction = c.friction;
+  d.user = userOf(c);
+  ShapeDesc s = c.shape(t.lossyScale());
+  d.shapes.push_back(s);
+  c.ownBody_ = world_->createBody(d);
+  addUnique(own_, &c);
+}
+
+void PhysicsScene::syncBeforeStep() {
+  for (const Ref<Rigidbody>& r : bodies_) {
+    Rigidbody* rb = r.get();
+    if (!rb || !rb->body_) continue;
+    Vec3 p = rb->transform().position();
+    Quat q = rb->transform().rotation();
+    // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
+    if (rb->kinematic_ || p != rb->lastPos_ || q != rb->lastRot_) world_->setTransform(rb->body_, p, q);
+  }
+  for (const Ref<Collider>& r : own_) {
+    Collider* c = r.get();
+    if (!c || !c->ownBody_) continue;
+    Vec3 p = c->transform().position();
+    Quat q = c->transform().rotation();
+    if (p != world_->position(c->ownBody_) || q != world_->rotation(c->ownBody_))
+      world_->setTransform(c->ownBody_, p, q);
+  }
+}
+
+void PhysicsScene::syncAfterStep() {
+  for (const Ref<Rigidbody>& r : bodies_) {
+    Rigidbody* rb = r.get();
+    if (!rb || !rb->body_ || rb->kinematic_) continue;
+    Vec3 p = world_->position(rb->body_);
+    Quat q = world_->rotation(rb->body_);
+    rb->transform().setPosition(p);
+    rb->transform().setRotation(q);
+    // Read back what the transform holds, so float round trips through a parent do not look like
+    // a script moving the body.
+    rb->lastPos_ = rb->transform().position();
+    rb->lastRot_ = rb->transform().rotation();
+  }
+}
+
+void PhysicsScene::step(float dt) {
+  rebuild();
+  syncBeforeStep();
+  world_->step(dt);
+  syncAfterStep();
+  dispatch();
+}
+
+Collider* PhysicsScene::colliderOf(BodyId, uint64_t user, int part) const {
+  Handled* h = fromUser(user);
+  if (!h) return nullptr;
+  if (auto* c = dynamic_cast<Collider*>(h)) return c;
+  if (auto* rb = dynamic_cast<Rigidbody*>(h))
+    if (part >= 0 && part < static_cast<int>(rb->parts_.size())) return rb->parts_[static_cast<size_t>(part)];
+  return nullptr;
+}
+
+namespace {
+
+// Components of the collider's object, then of its body's object when that is another one.
+template <class Fn>
+void tellSide(Collider& self, Fn fn) {
+  std::vector<Component*> targets;
+  auto add = [&](GameObject& o) {
+    for (const auto& c : o.components())
+      if (c->isActiveAndEnabled()) targets.push_back(c.get());
+  };
+  add(self.gameObject());
+  Rigidbody* rb = self.attachedRigidbody();
+  if (rb && &rb->gameObject() != &self.gameObject()) add(rb->gameObject());
+  for (Component* c : targets) fn(*c);
+}
+
+Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
+  Collision col;
+  col.collider = &other;
+  col.rigidbody = other.isTrigger ? nullptr : other.attachedRigidbody();
+  col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+  col.contactCount = std::min(e.pointCount, 4);
+  // Event normals point from B to A; the receiver wants them pointing toward itself.
+  float sign = otherIsA ? -1.0f : 1.0f;
+  for (int i = 0; i < col.contactCount; ++i) {
+    col.contacts[i].point = e.points[i].point;
+    col.contacts[i].normal = e.points[i].normal * sign;
+  }
+  col.relativeVelocity = e.relativeVelocity * (otherIsA ? 1.0f : -1.0f);
+  return col;
+}
+
+}  // namespace
+
+void PhysicsScene::dispatch() {
+  // Events are plain data: a callback may destroy or disable anything, later events then find
+  // the collider gone and are skipped.
+  for (const ContactEvent& e : world_->contacts()) {
+    if (e.phase == ContactPhase::End) continue;
+    Collider* a = colliderOf(e.a, e.userA, e.partA);
+    Collider* b = colliderOf(e.b, e.userB, e.partB);
+    if (!a || !b) continue;
+    Ref<Collider> ra = a, rbr = b;
+    bool start = e.phase == ContactPhase::Start;
+    Collision toA = describe(*b, e, false);
+    tellSide(*a, [&](Component& c) { start ? c.onContactStart(toA) : c.onContactStay(toA); });
+    if (!ra || !rbr) continue;
+    Collision toB = describe(*a, e, true);
+    tellSide(*b, [&](Component& c) { start ? c.onContactStart(toB) : c.onContactStay(toB); });
+  }
+  for (const TriggerEvent& e : world_->triggers()) {
+    Collider* trig = colliderOf(e.trigger, e.triggerUser, e.triggerPart);
+    Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
+    if (!trig || !other) continue;
+    Ref<Collider> rt = trig, ro = other;
+    tellSide(*trig, [&](Component& c) { e.enter ? c.onTriggerEnter(*other) : c.onTriggerExit(*other); });
+    if (!rt || !ro) continue;
+    tellSide(*other, [&](Component& c) { e.enter ? c.onTriggerEnter(*trig) : c.onTriggerExit(*trig); });
+  }
+}
+
+// ---- registration ----
+
+namespace {
+template <class T>
+void colliderFields(TypeBuilder<T>& t) {
+  t.template property<bool>("isTrigger", [](const T& c) { return c.isTrigger; },
+                   [](T& c, bool v) {
+                     c.isTrigger = v;
+                     c.markChanged();
+                   })
+      .template property<Vec3>("center", [](const T& c) { return c.center; },
+                               [](T& c, Vec3 v) {
+                                 c.center = v;
+                                 c.markChanged();
+                               })
+      .field("bounciness", &T::bounciness)
+      .field("friction", &T::friction);
+}
+}  // namespace
+
+void registerPhysicsTypes() {
+  auto sphere = registerType<SphereCollider>("SphereCollider");
+  colliderFields(sphere);
+  sphere.property<float>("radius", [](const SphereCollider& c) { return c.radius; },
+                         [](SphereCollider& c, float v) {
+                           c.radius = v;
+                           c.markChanged();
+                         });
+  auto capsule = registerType<CapsuleCollider>("CapsuleCollider");
+  colliderFields(capsule);
+  capsule.property<float>("radius", [](const CapsuleCollider& c) { return c.radius; }, [](CapsuleCollider& c, float v) { c.setRadius(v); })
+      .property<float>("height", [](const CapsuleCollider& c) { return c.height; }, [](CapsuleCollider& c, float v) { c.setHeight(v); })
+      .property<int>("direction", [](const CapsuleCollider& c) { return c.direction; }, [](CapsuleCollider& c, int v) { c.setDirection(v); });
+  auto box = registerType<BoxCollider>("BoxCollider");
+  colliderFields(box);
+  box.property<Vec3>("size", [](const BoxCollider& c) { return c.size; },
+                     [](BoxCollider& c, Vec3 v) {
+                       c.size = v;
+                       c.markChanged();
+                     });
+  registerType<Rigidbody>("Rigidbody")
+      .property<float>("mass", [](const Rigidbody& r) { return r.mass; }, [](Rigidbody& r, float v) { r.setMass(v); })
+      .property<float>("drag", [](const Rigidbody& r) { return r.drag; }, [](Rigidbody& r, float v) { r.setDrag(v); })
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .property<bool>("useGravity", [](const Rigidbody& r) { return r.useGravity; }, [](Rigidbody& r, bool v) { r.setUseGravity(v); })
+      .property<bool>("isKinematic", [](const Rigidbody& r) { return r.isKinematic(); }, [](Rigidbody& r, bool v) { r.setKinematic(v); })
+      .property<Vec3>("velocity", [](const Rigidbody& r) { return r.velocity(); }, [](Rigidbody& r, Vec3 v) { r.setVelocity(v); })
+      .property<Vec3>("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
+                      [](Rigidbody& r, Vec3 v) { r.setAngularVelocity(v); });
+}
+
+}  // namespace fb

@@ -1,0 +1,147 @@
+// Rigid bodies and colliders as components, on the physics world of their scene. A Rigidbody
+// makes one body of every non-trigger collider below it (down to the next Rigidbody); a
+// collider without a Rigidbody above it is static scenery; a trigger collider is a body of
+// its own that follows its object. Kinematic bodies follow their transforms every step, so
+// players are moved by setting their position and still meet the ball, the scenery and each
+// other.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/physics_world.h"
+
+namespace fb {
+
+class Rigidbody;
+
+struct ContactPointInfo {
+  Vec3 point;
+  Vec3 normal;  // pointing away from the other collider, toward the one told
+};
+
+// What a component is told about a contact: everything is about the other side.
+struct Collision {
+  Collider* collider = nullptr;    // the other collider
+  Rigidbody* rigidbody = nullptr;  // its body, or nullptr for scenery
+  GameObject* gameObject = nullptr;  // the other body's object, else the collider's
+  int contactCount = 0;
+  ContactPointInfo contacts[4];
+  Vec3 relativeVelocity{0};
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0};
+  float bounciness = 0;
+  float friction = 0.6f;
+
+  Rigidbody* attachedRigidbody() const;
+  void onEnable() override;
+  void onDisable() override;
+  // Shapes in the collider's own frame, scale applied by the caller.
+  virtual ShapeDesc shape(Vec3 lossyScale) const = 0;
+  // Size changed at run time: the body is rebuilt before the next step.
+  void markChanged();
+
+ protected:
+  friend class PhysicsScene;
+  BodyId ownBody_;  // triggers and scenery
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  ShapeDesc shape(Vec3 s) const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // 0 x, 1 y, 2 z
+  ShapeDesc shape(Vec3 s) const override;
+  void setRadius(float r) { radius = r; markChanged(); }
+  void setHeight(float h) { height = h; markChanged(); }
+  void setCenter(Vec3 c) { center = c; markChanged(); }
+  void setDirection(int d) { direction = d; markChanged(); }
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1};
+  ShapeDesc shape(Vec3 s) const override;
+};
+
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+
+  void onEnable() override;
+  void onDisable() override;
+
+  bool isKinematic() const { return kinematic_; }
+  void setKinematic(bool k);
+  Vec3 velocity() const;
+  void setVelocity(Vec3 v);
+  Vec3 angularVelocity() const;
+  void setAngularVelocity(Vec3 v);
+  void addForce(Vec3 f, ForceMode mode = ForceMode::Force);
+  void addTorque(Vec3 t);
+  void sleep();
+  bool isSleeping() const;
+  void setMass(float m);
+  void setDrag(float d);
+  void setUseGravity(bool g);
+  void setKinematicField(bool k) { kinematic_ = k; }
+
+ private:
+  friend class PhysicsScene;
+  bool kinematic_ = false;
+  BodyId body_;
+  std::vector<Collider*> parts_;
+  Vec3 lastPos_{0};
+  Quat lastRot_{1, 0, 0, 0};
+};
+
+class PhysicsScene {
+ public:
+  explicit PhysicsScene(Scene& scene);
+  ~PhysicsScene();
+  PhysicsWorld& world() { return *world_; }
+
+  void addRigidbody(Rigidbody& rb);
+  void removeRigidbody(Rigidbody& rb);
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void colliderChanged(Collider& c);
+  void step(float dt);
+
+ private:
+  void rebuild();
+  void rebuildBody(Rigidbody& rb);
+  void rebuildOwn(Collider& c);
+  void syncBeforeStep();
+  void syncAfterStep();
+  void dispatch();
+  Collider* colliderOf(BodyId body, uint64_t user, int part) const;
+
+  Scene& scene_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::vector<Ref<Rigidbody>> bodies_;
+  std::vector<Ref<Collider>> own_;
+  std::vector<Ref<Rigidbody>> dirtyBodies_;
+  std::vector<Ref<Collider>> dirtyOwn_;
+  bool dirty_ = false;
+};
+
+void registerPhysicsTypes();
+
+}  // namespace fb

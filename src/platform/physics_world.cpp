@@ -1,0 +1,878 @@
+#include "platform/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+#include <utility>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "platform/log.h"
+
+namespace fb {
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Resting contacts hover around zero separation; counting points up to this
+// gap as touching keeps them from flickering between End and Start.
+constexpr float kTouchDistance = 0.01f;
+// A trigger reports real overlap only.
+constexpr float kOverlapDistance = 0.0f;
+// Bullet's default thresholds (0.8 m/s, 1 rad/s) would freeze a slowly
+// rolling ball.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.1f;
+// A body moving more than its thinnest extent in one step is swept as a
+// sphere slightly smaller than that extent, so it stops at thin scenery with
+// a small overlap that the contact solver resolves.
+constexpr float kSweptRadiusFraction = 0.8f;
+constexpr size_t kEventReserve = 256;
+
+// Collision filter groups. Bullet's defaults keep static and kinematic bodies
+// apart, which would hide players from scenery and from each other.
+constexpr int kGroupScenery = 1;  // static, not trigger
+constexpr int kGroupMoving = 2;   // dynamic or kinematic, not trigger
+constexpr int kGroupTrigger = 4;
+constexpr int kGroupAll = kGroupScenery | kGroupMoving | kGroupTrigger;
+
+btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+btTransform toBt(glm::vec3 position, glm::quat rotation) {
+  return btTransform(toBt(glm::normalize(rotation)), toBt(position));
+}
+
+bool finite(float f) { return std::isfinite(f); }
+bool finite(glm::vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+
+bool usableRotation(glm::quat q) {
+  bool allFinite = finite(q.w) && finite(glm::vec3(q.x, q.y, q.z));
+  return allFinite && glm::dot(q, q) > 1e-12f;
+}
+
+const char* shapeProblem(const ShapeDesc& s) {
+  if (!finite(s.center) || !usableRotation(s.rotation)) return "shape placement is not finite";
+  switch (s.kind) {
+    case ShapeKind::Sphere:
+      return s.radius > 0 && finite(s.radius) ? nullptr : "sphere radius must be positive";
+    case ShapeKind::Capsule:
+      if (!(s.radius > 0) || !finite(s.radius)) return "capsule radius must be positive";
+      if (!(s.height >= 0) || !finite(s.height)) return "capsule height must not be negative";
+      return s.axis >= 0 && s.axis <= 2 ? nullptr : "capsule axis must be 0, 1 or 2";
+    case ShapeKind::Box: {
+      glm::vec3 h = s.halfExtents;
+      return finite(h) && h.x > 0 && h.y > 0 && h.z > 0 ? nullptr : "box half extents must be positive";
+    }
+  }
+  return "unknown shape kind";
+}
+
+bool nonNegative(float f) { return f >= 0 && finite(f); }
+
+const char* bodyProblem(const BodyDesc& d) {
+  if (d.shapes.empty()) return "a body needs at least one shape";
+  // A kinematic body keeps its mass for when it turns dynamic.
+  if (d.kind != BodyKind::Static && !(d.mass > 0 && finite(d.mass))) return "mass must be positive";
+  if (!nonNegative(d.drag) || !nonNegative(d.angularDrag)) return "drag must not be negative";
+  if (!(d.bounciness >= 0 && d.bounciness <= 1)) return "bounciness must be within [0, 1]";
+  if (!nonNegative(d.friction)) return "friction must not be negative";
+  if (!finite(d.position) || !usableRotation(d.rotation)) return "pose is not finite";
+  for (const ShapeDesc& s : d.shapes) {
+    if (const char* problem = shapeProblem(s)) return problem;
+  }
+  return nullptr;
+}
+
+float capsuleCylinder(const ShapeDesc& s) { return std::max(s.height - 2 * s.radius, 0.0f); }
+
+std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& s) {
+  switch (s.kind) {
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(s.radius);
+    case ShapeKind::Capsule:
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, capsuleCylinder(s));
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, capsuleCylinder(s));
+      return std::make_unique<btCapsuleShape>(s.radius, capsuleCylinder(s));
+    case ShapeKind::Box:
+      return std::make_unique<btBoxShape>(toBt(s.halfExtents));
+  }
+  return nullptr;
+}
+
+float shapeVolume(const ShapeDesc& s) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  float ball = 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
+  switch (s.kind) {
+    case ShapeKind::Sphere: return ball;
+    case ShapeKind::Capsule: return ball + kPi * s.radius * s.radius * capsuleCylinder(s);
+    case ShapeKind::Box: return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+  }
+  return 0;
+}
+
+// Used for the CCD threshold and swept sphere.
+float thinnestExtent(const std::vector<ShapeDesc>& shapes) {
+  float thinnest = INFINITY;
+  for (const ShapeDesc& s : shapes) {
+    const glm::vec3& h = s.halfExtents;
+    float extent = s.kind == ShapeKind::Box ? std::min({h.x, h.y, h.z}) : s.radius;
+    thinnest = std::min(thinnest, extent);
+  }
+  return thinnest;
+}
+
+struct BodyRecord {
+  BodyId id;
+  BodyKind kind = BodyKind::Static;
+  bool trigger = false;
+  bool enabled = true;
+  bool useGravity = true;
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0;
+  uint64_t user = 0;
+  std::vector<ShapeDesc> shapes;
+  std::vector<std::unique_ptr<btCollisionShape>> children;  // index = compound child index
+  std::unique_ptr<btCompoundShape> compound;  // null when the body uses children[0] directly
+  std::unique_ptr<btRigidBody> body;
+  // Pose and velocities the body entered the current step with; contact
+  // points are computed at that pose, before the collision response.
+  glm::vec3 stepOrigin{0.0f};
+  glm::vec3 stepLinear{0.0f};
+  glm::vec3 stepAngular{0.0f};
+};
+
+// Bullet's CCD only sweeps convex bodies, so a lone shape at the body origin
+// (the ball) is used directly; anything else goes into a compound whose
+// child indices map to parts.
+bool needsCompound(const std::vector<ShapeDesc>& shapes) {
+  const ShapeDesc& s = shapes[0];
+  glm::quat q = glm::normalize(s.rotation);
+  bool unrotated = std::abs(std::abs(q.w) - 1) < 1e-6f;
+  return shapes.size() > 1 || s.center != glm::vec3(0.0f) || !unrotated;
+}
+
+std::unique_ptr<btCompoundShape> makeCompound(const BodyRecord& r) {
+  if (!needsCompound(r.shapes)) return nullptr;
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.children.size()));
+  for (size_t i = 0; i < r.children.size(); ++i) {
+    compound->addChildShape(toBt(r.shapes[i].center, r.shapes[i].rotation), r.children[i].get());
+  }
+  return compound;
+}
+
+btCollisionShape* collisionShape(const BodyRecord& r) {
+  return r.compound ? r.compound.get() : r.children[0].get();
+}
+
+// Index into r.shapes for a Bullet child index, or -1 when it names none.
+int shapeIndex(const BodyRecord& r, int bulletIndex) {
+  if (!r.compound) return 0;  // a direct shape carries no child index
+  return bulletIndex >= 0 && bulletIndex < static_cast<int>(r.shapes.size()) ? bulletIndex : -1;
+}
+
+// Diagonal inertia about the body origin, mass shared by volume. Bullet keeps
+// only a diagonal local inertia, so products of inertia from offset or
+// rotated shapes are dropped.
+btVector3 bodyInertia(const BodyRecord& r) {
+  float totalVolume = 0;
+  for (const ShapeDesc& s : r.shapes) totalVolume += shapeVolume(s);
+  glm::mat3 sum(0.0f);
+  for (size_t i = 0; i < r.shapes.size(); ++i) {
+    const ShapeDesc& s = r.shapes[i];
+    float m = r.mass * shapeVolume(s) / totalVolume;
+    btVector3 local;
+    r.children[i]->calculateLocalInertia(m, local);
+    glm::mat3 rot = glm::mat3_cast(glm::normalize(s.rotation));
+    glm::mat3 diag(local.x(), 0, 0, 0, local.y(), 0, 0, 0, local.z());
+    glm::mat3 offset = m * (glm::dot(s.center, s.center) * glm::mat3(1.0f) - glm::outerProduct(s.center, s.center));
+    sum += rot * diag * glm::transpose(rot) + offset;
+  }
+  return {sum[0][0], sum[1][1], sum[2][2]};
+}
+
+// Mass, inertia and gravity; Bullet scales the gravity force by the mass.
+void applyMass(BodyRecord& r) {
+  btRigidBody& b = *r.body;
+  bool dynamic = r.kind == BodyKind::Dynamic;
+  b.setMassProps(dynamic ? r.mass : 0, dynamic ? bodyInertia(r) : btVector3(0, 0, 0));
+  // A zero mass makes Bullet flag the body static, which a kinematic one is not.
+  int flags = b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+  if (r.kind == BodyKind::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+  b.setCollisionFlags(flags);
+  b.updateInertiaTensor();
+  b.setGravity(btVector3(0, dynamic && r.useGravity ? -kGravity : 0, 0));
+}
+
+// Collision flags, mass and CCD for the record's kind. Run while the body is
+// out of the world: Bullet sorts bodies into lists when they are added.
+void configureBody(BodyRecord& r) {
+  btRigidBody& b = *r.body;
+  applyMass(r);
+  int flags = b.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (r.kind == BodyKind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  b.setCollisionFlags(flags);
+  float extent = thinnestExtent(r.shapes);
+  b.setCcdMotionThreshold(r.kind == BodyKind::Dynamic ? extent : 0);
+  b.setCcdSweptSphereRadius(kSweptRadiusFraction * extent);
+  // Pairs of two inactive bodies are skipped, so kinematic bodies stay awake
+  // to keep meeting sleeping balls and scenery.
+  b.forceActivationState(r.kind == BodyKind::Kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+}
+
+// Zero velocity, and a kinematic body's next derived velocity starts from
+// where it is now.
+void stopMotion(BodyRecord& r) {
+  btRigidBody& b = *r.body;
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  b.setInterpolationWorldTransform(b.getWorldTransform());
+  b.clearForces();
+}
+
+std::pair<int, int> filterFor(const BodyRecord& r) {
+  if (r.trigger) return {kGroupTrigger, kGroupMoving};
+  if (r.kind == BodyKind::Static) return {kGroupScenery, kGroupMoving};
+  return {kGroupMoving, kGroupAll};
+}
+
+// Bullet's combiners are process-wide; every world installs the same ones.
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) / 2;
+}
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) / 2;
+}
+
+// Exposes Bullet's CCD look-ahead manifolds, which sit in the dispatcher
+// after a step but carry no shape ids and a point at the body centre.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool isLookAhead(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      if (m_predictiveManifolds[i] == m) return true;
+    }
+    return false;
+  }
+};
+
+class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
+ public:
+  RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+      : ClosestRayResultCallback(from, to), ignore_(ignore) {
+    m_collisionFilterGroup = kGroupAll;
+    m_collisionFilterMask = kGroupAll;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return object != ignore_ && object->hasContactResponse();
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
+    // Bullet puts the compound child index in m_triangleIndex.
+    child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
+  }
+  int child = -1;
+
+ private:
+  const btCollisionObject* ignore_;
+};
+
+auto contactKey(const ContactEvent& e) { return std::tie(e.a, e.b, e.partA, e.partB); }
+bool contactLess(const ContactEvent& x, const ContactEvent& y) { return contactKey(x) < contactKey(y); }
+
+auto overlapPair(const TriggerEvent& e) { return std::tie(e.trigger, e.other); }
+bool overlapPairLess(const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) < overlapPair(y); }
+bool overlapLess(const TriggerEvent& x, const TriggerEvent& y) {
+  return std::tie(x.trigger, x.other, x.triggerPart, x.otherPart) <
+         std::tie(y.trigger, y.other, y.triggerPart, y.otherPart);
+}
+
+// Walks two sorted lists; emit(before, now) gets null for the missing side.
+template <class T, class Less, class Emit>
+void diffSorted(const std::vector<T>& before, const std::vector<T>& now, Less less, Emit emit) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && less(before[i], now[j]))) {
+      emit(&before[i++], nullptr);
+    } else if (i == before.size() || less(now[j], before[i])) {
+      emit(nullptr, &now[j++]);
+    } else {
+      emit(&before[i++], &now[j++]);
+    }
+  }
+}
+
+void appendPoint(ContactEvent& e, const ContactPoint& p) {
+  if (e.pointCount < static_cast<int>(e.points.size())) e.points[e.pointCount++] = p;
+}
+
+glm::vec3 centroid(const ContactEvent& e) {
+  glm::vec3 sum(0.0f);
+  for (int i = 0; i < e.pointCount; ++i) sum += e.points[i].point;
+  return sum / static_cast<float>(e.pointCount);
+}
+
+glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
+  return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Slot {
+    uint32_t generation = 1;
+    std::unique_ptr<BodyRecord> record;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<Slot> slots;
+  std::vector<uint32_t> freeSlots;
+  // Events of the last step, the pairs touching after it, and a scratch list
+  // swapped with the latter every step so no step allocates.
+  std::vector<ContactEvent> contacts, touching, touchingNext;
+  std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
+
+  Impl();
+  ~Impl();
+
+  BodyRecord* find(BodyId id) const;
+  BodyRecord& recordOf(const btCollisionObject* object) const;
+  BodyId takeSlot();
+  void addToWorld(BodyRecord& r);
+  template <class Change>
+  void rebuild(BodyRecord& r, Change change);
+  void wake(BodyRecord& r);
+
+  void beginStep(float dt);
+  void sampleKinematicVelocities();
+  void gatherManifold(const btPersistentManifold& m);
+  void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
+                       const btManifoldPoint& p);
+  void addOverlap(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1);
+  void finishTouches();
+  void emitEvents();
+};
+
+PhysicsWorld::Impl::Impl() {
+  gCalculateCombinedRestitutionCallback = &averageRestitution;
+  gCalculateCombinedFrictionCallback = &averageFriction;
+  for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
+  for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Bullet's world touches its bodies when it is torn down.
+  for (Slot& s : slots) {
+    if (s.record && s.record->enabled) world.removeRigidBody(s.record->body.get());
+  }
+}
+
+BodyRecord* PhysicsWorld::Impl::find(BodyId id) const {
+  if (!id || id.index >= slots.size()) return nullptr;
+  const Slot& s = slots[id.index];
+  return s.generation == id.generation ? s.record.get() : nullptr;
+}
+
+BodyRecord& PhysicsWorld::Impl::recordOf(const btCollisionObject* object) const {
+  return *slots[static_cast<size_t>(object->getUserIndex())].record;
+}
+
+BodyId PhysicsWorld::Impl::takeSlot() {
+  if (freeSlots.empty()) {
+    slots.emplace_back();
+    return {static_cast<uint32_t>(slots.size() - 1), slots.back().generation};
+  }
+  uint32_t index = freeSlots.back();
+  freeSlots.pop_back();
+  return {index, slots[index].generation};
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
+  auto [group, mask] = filterFor(r);
+  world.addRigidBody(r.body.get(), group, mask);
+}
+
+// Bullet wants a body out of the world while its kind or shape changes.
+template <class Change>
+void PhysicsWorld::Impl::rebuild(BodyRecord& r, Change change) {
+  if (r.enabled) world.removeRigidBody(r.body.get());
+  change();
+  if (r.enabled) addToWorld(r);
+}
+
+void PhysicsWorld::Impl::wake(BodyRecord& r) {
+  if (r.kind == BodyKind::Dynamic) r.body->activate(true);
+}
+
+void PhysicsWorld::Impl::beginStep(float dt) {
+  for (Slot& s : slots) {
+    BodyRecord* r = s.record.get();
+    if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
+    btRigidBody& b = *r->body;
+    r->stepOrigin = toGlm(b.getWorldTransform().getOrigin());
+    if (r->kind != BodyKind::Dynamic) continue;
+    if (b.isActive()) {
+      b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
+      b.setAngularVelocity(b.getAngularVelocity() / (1 + r->angularDrag * dt));
+    }
+    r->stepLinear = toGlm(b.getLinearVelocity());
+    r->stepAngular = toGlm(b.getAngularVelocity());
+  }
+}
+
+// Bullet derives a kinematic body's velocity from its move at the start of
+// the step, so it is read afterwards.
+void PhysicsWorld::Impl::sampleKinematicVelocities() {
+  for (Slot& s : slots) {
+    BodyRecord* r = s.record.get();
+    if (!r || !r->enabled || r->kind != BodyKind::Kinematic) continue;
+    r->stepLinear = toGlm(r->body->getLinearVelocity());
+    r->stepAngular = toGlm(r->body->getAngularVelocity());
+  }
+}
+
+void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
+  const BodyRecord& r0 = recordOf(m.getBody0());
+  const BodyRecord& r1 = recordOf(m.getBody1());
+  // The filter groups keep triggers away from scenery and other triggers,
+  // so a pair with a trigger is a trigger and a moving body.
+  bool overlapOnly = r0.trigger || r1.trigger;
+  for (int i = 0; i < m.getNumContacts(); ++i) {
+    const btManifoldPoint& p = m.getContactPoint(i);
+    int part0 = shapeIndex(r0, p.m_index0);
+    int part1 = shapeIndex(r1, p.m_index1);
+    if (part0 < 0 || part1 < 0) continue;
+    part0 = r0.shapes[static_cast<size_t>(part0)].part;
+    part1 = r1.shapes[static_cast<size_t>(part1)].part;
+    if (overlapOnly && p.getDistance() <= kOverlapDistance) {
+      addOverlap(r0, r1, part0, part1);
+      return;  // one overlap per manifold is enough
+    }
+    if (!overlapOnly && p.getDistance() <= kTouchDistance) addContactPoint(r0, r1, part0, part1, p);
+  }
+}
+
+void PhysicsWorld::Impl::addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
+                                         const btManifoldPoint& p) {
+  bool swap = r1.id.index < r0.id.index;
+  const BodyRecord& a = swap ? r1 : r0;
+  const BodyRecord& b = swap ? r0 : r1;
+  int partA = swap ? part1 : part0;
+  int partB = swap ? part0 : part1;
+  ContactPoint point;
+  point.point = toGlm((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
+  // Bullet's normal points from body 1 to body 0.
+  point.normal = toGlm(swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
+  point.separation = p.getDistance();
+
+  if (!touchingNext.empty()) {
+    ContactEvent& last = touchingNext.back();
+    if (last.a == a.id && last.b == b.id && last.partA == partA && last.partB == partB) {
+      appendPoint(last, point);
+      return;
+    }
+  }
+  ContactEvent& e = touchingNext.emplace_back();
+  e.a = a.id;
+  e.b = b.id;
+  e.userA = a.user;
+  e.userB = b.user;
+  e.partA = partA;
+  e.partB = partB;
+  appendPoint(e, point);
+}
+
+void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1) {
+  bool triggerFirst = r0.trigger;
+  const BodyRecord& t = triggerFirst ? r0 : r1;
+  const BodyRecord& o = triggerFirst ? r1 : r0;
+  TriggerEvent& e = overlappingNext.emplace_back();
+  e.trigger = t.id;
+  e.other = o.id;
+  e.triggerUser = t.user;
+  e.otherUser = o.user;
+  e.triggerPart = triggerFirst ? part0 : part1;
+  e.otherPart = triggerFirst ? part1 : part0;
+}
+
+// Sorts the gathered touches, merges part pairs split over several
+// manifolds, keeps one overlap per trigger pair, and fills in velocities.
+void PhysicsWorld::Impl::finishTouches() {
+  std::sort(touchingNext.begin(), touchingNext.end(), contactLess);
+  size_t kept = 0;
+  for (size_t i = 0; i < touchingNext.size(); ++i) {
+    if (kept > 0 && !contactLess(touchingNext[kept - 1], touchingNext[i])) {
+      for (int k = 0; k < touchingNext[i].pointCount; ++k) {
+        appendPoint(touchingNext[kept - 1], touchingNext[i].points[k]);
+      }
+    } else {
+      touchingNext[kept++] = touchingNext[i];
+    }
+  }
+  touchingNext.resize(kept);
+  for (ContactEvent& e : touchingNext) {
+    glm::vec3 at = centroid(e);
+    e.relativeVelocity = pointVelocity(*find(e.a), at) - pointVelocity(*find(e.b), at);
+  }
+
+  std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
+  auto last = std::unique(overlappingNext.begin(), overlappingNext.end(),
+                          [](const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) == overlapPair(y); });
+  overlappingNext.erase(last, overlappingNext.end());
+}
+
+void PhysicsWorld::Impl::emitEvents() {
+  contacts.clear();
+  diffSorted(touching, touchingNext, contactLess, [this](const ContactEvent* before, const ContactEvent* now) {
+    ContactEvent& e = contacts.emplace_back(now ? *now : *before);
+    if (now) {
+      e.phase = before ? ContactPhase::Persist : ContactPhase::Start;
+      return;
+    }
+    e.phase = ContactPhase::End;
+    e.pointCount = 0;
+    e.points = {};
+    e.relativeVelocity = glm::vec3(0.0f);
+  });
+  touching.swap(touchingNext);
+  touchingNext.clear();
+
+  triggers.clear();
+  diffSorted(overlapping, overlappingNext, overlapPairLess, [this](const TriggerEvent* before, const TriggerEvent* now) {
+    if (before && now) return;
+    TriggerEvent& e = triggers.emplace_back(now ? *now : *before);
+    e.enter = now != nullptr;
+  });
+  overlapping.swap(overlappingNext);
+  overlappingNext.clear();
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+  if (const char* problem = bodyProblem(desc)) {
+    logLine("physics: createBody rejected: %s", problem);
+    return {};
+  }
+  auto r = std::make_unique<BodyRecord>();
+  r->id = impl_->takeSlot();
+  r->kind = desc.kind;
+  r->trigger = desc.trigger;
+  r->useGravity = desc.useGravity;
+  r->mass = desc.mass;
+  r->drag = desc.drag;
+  r->angularDrag = desc.angularDrag;
+  r->user = desc.user;
+  r->shapes = desc.shapes;
+  for (const ShapeDesc& s : desc.shapes) r->children.push_back(makeShape(s));
+  r->compound = makeCompound(*r);
+
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*r));
+  info.m_startWorldTransform = toBt(desc.position, desc.rotation);
+  info.m_friction = desc.friction;
+  info.m_restitution = desc.bounciness;
+  info.m_linearDamping = 0;  // drag is applied in step() with its own formula
+  info.m_angularDamping = 0;
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  r->body = std::make_unique<btRigidBody>(info);
+  r->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+  r->body->setUserIndex(static_cast<int>(r->id.index));
+  configureBody(*r);
+  stopMotion(*r);
+  impl_->addToWorld(*r);
+
+  BodyId id = r->id;
+  impl_->slots[id.index].record = std::move(r);
+  return id;
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (r->enabled) impl_->world.removeRigidBody(r->body.get());
+  Impl::Slot& slot = impl_->slots[id.index];
+  slot.record.reset();
+  slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
+  impl_->freeSlots.push_back(id.index);
+}
+
+bool PhysicsWorld::alive(BodyId id) const { return impl_->find(id) != nullptr; }
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->enabled == enabled) return;
+  r->enabled = enabled;
+  if (!enabled) {
+    impl_->world.removeRigidBody(r->body.get());
+    return;
+  }
+  // A kinematic body moved while disabled must not derive a jump velocity.
+  if (r->kind == BodyKind::Kinematic) stopMotion(*r);
+  impl_->addToWorld(*r);
+  impl_->wake(*r);
+}
+
+bool PhysicsWorld::enabled(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r && r->enabled;
+}
+
+void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (!finite(position) || !usableRotation(rotation)) {
+    logLine("physics: setTransform ignored: pose is not finite");
+    return;
+  }
+  btTransform t = toBt(position, rotation);
+  r->body->setWorldTransform(t);
+  // Bullet derives a kinematic body's velocity from the interpolation
+  // transform (its pose after the last step) to this one.
+  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
+  if (r->enabled) impl_->world.updateSingleAabb(r->body.get());  // for ray casts before the step
+  impl_->wake(*r);
+}
+
+glm::vec3 PhysicsWorld::position(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? toGlm(r->body->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+glm::quat PhysicsWorld::rotation(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? toGlm(r->body->getWorldTransform().getRotation()) : glm::quat(1, 0, 0, 0);
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (r->kind == BodyKind::Static) {
+    logLine("physics: setKinematic ignored: static bodies stay static");
+    return;
+  }
+  BodyKind kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+  if (r->kind == kind) return;
+  impl_->rebuild(*r, [r, kind] {
+    r->kind = kind;
+    configureBody(*r);
+    stopMotion(*r);
+  });
+}
+
+bool PhysicsWorld::isKinematic(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r && r->kind == BodyKind::Kinematic;
+}
+
+glm::vec3 PhysicsWorld::velocity(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? toGlm(r->body->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  if (!finite(velocity)) {
+    logLine("physics: setVelocity ignored: not finite");
+    return;
+  }
+  r->body->setLinearVelocity(toBt(velocity));
+  impl_->wake(*r);
+}
+
+glm::vec3 PhysicsWorld::angularVelocity(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? toGlm(r->body->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  if (!finite(angularVelocity)) {
+    logLine("physics: setAngularVelocity ignored: not finite");
+    return;
+  }
+  r->body->setAngularVelocity(toBt(angularVelocity));
+  impl_->wake(*r);
+}
+
+void PhysicsWorld::addForce(BodyId id, glm::vec3 force) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  if (!finite(force)) {
+    logLine("physics: addForce ignored: not finite");
+    return;
+  }
+  r->body->applyCentralForce(toBt(force));  // Bullet clears forces after each step
+  impl_->wake(*r);
+}
+
+void PhysicsWorld::addImpulse(BodyId id, glm::vec3 impulse) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  if (!finite(impulse)) {
+    logLine("physics: addImpulse ignored: not finite");
+    return;
+  }
+  r->body->applyCentralImpulse(toBt(impulse));
+  impl_->wake(*r);
+}
+
+void PhysicsWorld::addTorque(BodyId id, glm::vec3 torque) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  if (!finite(torque)) {
+    logLine("physics: addTorque ignored: not finite");
+    return;
+  }
+  r->body->applyTorque(toBt(torque));
+  impl_->wake(*r);
+}
+
+void PhysicsWorld::sleep(BodyId id) {
+  BodyRecord* r = impl_->find(id);
+  if (!r || r->kind != BodyKind::Dynamic) return;
+  r->body->setLinearVelocity(btVector3(0, 0, 0));
+  r->body->setAngularVelocity(btVector3(0, 0, 0));
+  r->body->forceActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::isSleeping(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r && r->kind == BodyKind::Dynamic && r->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::setMass(BodyId id, float mass) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (!(mass > 0) || !finite(mass)) {
+    logLine("physics: setMass ignored: mass must be positive");
+    return;
+  }
+  r->mass = mass;
+  applyMass(*r);
+  impl_->wake(*r);
+}
+
+float PhysicsWorld::mass(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r ? r->mass : 0.0f;
+}
+
+void PhysicsWorld::setDrag(BodyId id, float drag, float angularDrag) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (!nonNegative(drag) || !nonNegative(angularDrag)) {
+    logLine("physics: setDrag ignored: drag must not be negative");
+    return;
+  }
+  r->drag = drag;
+  r->angularDrag = angularDrag;
+}
+
+void PhysicsWorld::setBounciness(BodyId id, float bounciness) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (!(bounciness >= 0 && bounciness <= 1)) {
+    logLine("physics: setBounciness ignored: must be within [0, 1]");
+    return;
+  }
+  r->body->setRestitution(bounciness);
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  r->useGravity = useGravity;
+  applyMass(*r);
+  impl_->wake(*r);
+}
+
+void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
+  BodyRecord* r = impl_->find(id);
+  if (!r) return;
+  if (shapeIndex < 0 || shapeIndex >= static_cast<int>(r->shapes.size())) {
+    logLine("physics: setShape ignored: body has no shape %d", shapeIndex);
+    return;
+  }
+  if (const char* problem = shapeProblem(shape)) {
+    logLine("physics: setShape ignored: %s", problem);
+    return;
+  }
+  // Bullet's pair caches point at the old shapes, so swap them while the
+  // body is out of the world; the old ones die after the new are in place.
+  impl_->rebuild(*r, [r, shapeIndex, &shape] {
+    auto index = static_cast<size_t>(shapeIndex);
+    std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
+    r->shapes[index] = shape;
+    std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
+    r->body->setCollisionShape(collisionShape(*r));
+    configureBody(*r);
+  });
+}
+
+void PhysicsWorld::step(float dt) {
+  if (!(dt > 0) || !finite(dt)) {
+    logLine("physics: step ignored: dt must be positive");
+    return;
+  }
+  impl_->beginStep(dt);
+  // No sub-stepping: the engine runs its own fixed-step accumulator.
+  impl_->world.stepSimulation(dt, 0, dt);
+  impl_->sampleKinematicVelocities();
+  btDispatcher& dispatcher = impl_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (!impl_->world.isLookAhead(m)) impl_->gatherManifold(*m);
+  }
+  impl_->finishTouches();
+  impl_->emitEvents();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::contacts() const { return impl_->contacts; }
+const std::vector<TriggerEvent>& PhysicsWorld::triggers() const { return impl_->triggers; }
+
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit,
+                           BodyId ignore) const {
+  if (!finite(origin) || !finite(dir) || glm::dot(dir, dir) < 1e-12f || !(maxDistance > 0) ||
+      !finite(maxDistance)) {
+    logLine("physics: raycast ignored: bad ray");
+    return false;
+  }
+  btVector3 from = toBt(origin);
+  btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
+  BodyRecord* skip = impl_->find(ignore);
+  RayCallback callback(from, to, skip ? skip->body.get() : nullptr);
+  impl_->world.rayTest(from, to, callback);
+  if (!callback.hasHit()) return false;
+  const BodyRecord& r = impl_->recordOf(callback.m_collisionObject);
+  int index = shapeIndex(r, callback.child);
+  hit.body = r.id;
+  hit.user = r.user;
+  hit.part = r.shapes[static_cast<size_t>(std::max(index, 0))].part;
+  hit.point = toGlm(callback.m_hitPointWorld);
+  hit.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
+  hit.distance = callback.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+}  // namespace fb

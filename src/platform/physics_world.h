@@ -1,0 +1,176 @@
+// A thin rigid-body world on Bullet for the engine's physics components. It
+// knows nothing about scene objects: bodies carry an opaque `user` value and
+// each shape a caller-chosen `part` id, and both come back in the events.
+// Units are metres and seconds; gravity is (0, -9.81, 0).
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace fb {
+
+enum class BodyKind { Static, Dynamic, Kinematic };
+enum class ShapeKind { Sphere, Capsule, Box };
+
+// One collision shape placed in its body's frame. The body's origin is its
+// centre of mass, so place shapes around it.
+struct ShapeDesc {
+  ShapeKind kind = ShapeKind::Sphere;
+  float radius = 0.5f;          // sphere and capsule
+  float height = 2.0f;          // capsule: total height including both caps
+  int axis = 1;                 // capsule axis: 0 = x, 1 = y, 2 = z
+  glm::vec3 halfExtents{0.5f};  // box
+  glm::vec3 center{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // (w, x, y, z)
+  int part = 0;                 // reported in events and ray hits
+};
+
+struct BodyDesc {
+  BodyKind kind = BodyKind::Static;
+  // A trigger has no collision response; it reports overlaps with dynamic and
+  // kinematic non-trigger bodies as TriggerEvents and never meets scenery.
+  bool trigger = false;
+  float mass = 1.0f;  // used by dynamic bodies; kept while kinematic
+  // Per step: velocity *= 1 / (1 + drag * dt), likewise with angularDrag.
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+  // Restitution and friction of a touching pair are the averages of the two
+  // bodies' values.
+  float bounciness = 0.0f;
+  float friction = 0.6f;
+  bool useGravity = true;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<ShapeDesc> shapes;  // at least one
+  uint64_t user = 0;
+};
+
+// Generation-checked handle. Every call ignores a stale or empty id and
+// returns a default value for it.
+struct BodyId {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 only in the empty id
+  explicit operator bool() const { return generation != 0; }
+  friend auto operator<=>(const BodyId&, const BodyId&) = default;
+};
+
+struct ContactPoint {
+  glm::vec3 point{0.0f};   // midway between the two surfaces
+  glm::vec3 normal{0.0f};  // unit, pointing from B towards A
+  float separation = 0.0f; // negative when the shapes overlap
+};
+
+enum class ContactPhase { Start, Persist, End };
+
+// One event per touching (body pair, part pair) and step. In every event
+// a.index < b.index, so a pair keeps its order for as long as it touches.
+struct ContactEvent {
+  BodyId a, b;
+  uint64_t userA = 0, userB = 0;
+  int partA = 0, partB = 0;
+  ContactPhase phase = ContactPhase::Start;
+  int pointCount = 0;  // 0 in End events
+  std::array<ContactPoint, 4> points{};
+  // Velocity of A minus velocity of B at the centroid of the points, as the
+  // bodies moved into the step (before this step's collision response), so a
+  // landing ball reports its impact speed. Zero in End events.
+  glm::vec3 relativeVelocity{0.0f};
+};
+
+struct TriggerEvent {
+  BodyId trigger, other;
+  uint64_t triggerUser = 0, otherUser = 0;
+  int triggerPart = 0, otherPart = 0;  // the first overlapping part pair
+  bool enter = true;                   // false: exit
+};
+
+struct RayHit {
+  BodyId body;
+  uint64_t user = 0;
+  int part = 0;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Logs and returns an empty id when the description is unusable.
+  BodyId createBody(const BodyDesc& desc);
+  // Contacts and overlaps of a destroyed body end in the next step.
+  void destroyBody(BodyId id);
+  bool alive(BodyId id) const;
+
+  // A disabled body leaves the simulation but keeps pose and velocity; its
+  // contacts and overlaps end in the next step and it reports nothing more.
+  void setEnabled(BodyId id, bool enabled);
+  bool enabled(BodyId id) const;
+
+  // Teleports static and dynamic bodies (velocity is kept). A kinematic body
+  // moves there during the next step and gets the velocity of that move.
+  void setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
+  glm::vec3 position(BodyId id) const;
+  glm::quat rotation(BodyId id) const;
+
+  // Switches between dynamic and kinematic (static bodies stay static). Both
+  // ways the body starts with zero velocity, awake.
+  void setKinematic(BodyId id, bool kinematic);
+  bool isKinematic(BodyId id) const;
+
+  // Kinematic bodies report the velocity of their last move; setting the
+  // velocity of a non-dynamic body is ignored.
+  glm::vec3 velocity(BodyId id) const;
+  void setVelocity(BodyId id, glm::vec3 velocity);
+  glm::vec3 angularVelocity(BodyId id) const;
+  void setAngularVelocity(BodyId id, glm::vec3 angularVelocity);
+
+  // Dynamic bodies only. Force and torque act during the next step only;
+  // an impulse changes the velocity at once by impulse / mass.
+  void addForce(BodyId id, glm::vec3 force);
+  void addImpulse(BodyId id, glm::vec3 impulse);
+  void addTorque(BodyId id, glm::vec3 torque);
+
+  // Puts a dynamic body to sleep with zero velocity; any setter of velocity,
+  // force, impulse, transform, mass or shape wakes it. Kinematic bodies never
+  // sleep, so they keep meeting sleeping and static bodies.
+  void sleep(BodyId id);
+  bool isSleeping(BodyId id) const;
+
+  void setMass(BodyId id, float mass);
+  float mass(BodyId id) const;
+  void setDrag(BodyId id, float drag, float angularDrag);
+  void setBounciness(BodyId id, float bounciness);
+  void setUseGravity(BodyId id, bool useGravity);
+
+  // Replaces shape `shapeIndex` (any field, kind included). Touching pairs
+  // that still touch afterwards continue with Persist.
+  void setShape(BodyId id, int shapeIndex, const ShapeDesc& shape);
+
+  // One simulation step of dt seconds; afterwards contacts() and triggers()
+  // describe this step. Events are sorted by body ids, then parts.
+  void step(float dt);
+  const std::vector<ContactEvent>& contacts() const;
+  const std::vector<TriggerEvent>& triggers() const;
+
+  // Closest hit along dir (normalised here) within maxDistance, skipping
+  // triggers and `ignore`. False, leaving `hit` alone, when nothing is hit.
+  bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit,
+               BodyId ignore = {}) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fb

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace fb {
+// Registers the engine's own component types (audio, physics, animation, UI).
+void registerPlatformTypes();
+}

@@ -1,0 +1,397 @@
+#include "platform/animation_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace fb {
+namespace {
+
+// Steps are sums of powers of two throughout, so clip times and weights are exact floats
+// and the expectations can be too.
+
+using Starter = std::function<bool(AnimationPlayer&, const std::string&)>;
+
+struct NamedStarter {
+  const char* label;
+  Starter start;
+};
+
+const std::vector<NamedStarter>& starters() {
+  static const std::vector<NamedStarter> kStarters = {
+      {"play", [](AnimationPlayer& p, const std::string& n) { return p.play(n); }},
+      {"crossFade", [](AnimationPlayer& p, const std::string& n) { return p.crossFade(n, 0.5f); }},
+  };
+  return kStarters;
+}
+
+// Runs one update and returns the events it fired as "handler@clip", space-separated.
+std::string step(AnimationPlayer& player, float dt) {
+  std::string fired;
+  player.update(dt, [&](const std::string& handler, const std::string& clip) {
+    if (!fired.empty()) fired += ' ';
+    fired += handler + "@" + clip;
+  });
+  return fired;
+}
+
+struct EventTimingCase {
+  const char* label;
+  WrapMode wrap;
+  float speed;
+  std::vector<std::pair<float, std::string>> events;  // added in this order
+  std::vector<float> steps;
+  std::vector<std::string> firedPerStep;  // handlers of the one-second clip "c"
+  bool playingAfter;
+  float timeAfter;
+};
+
+TEST(AnimationPlayerTest, EventsFireWhenPlaybackReachesTheirTime) {
+  const std::vector<EventTimingCase> cases = {
+      {"exact hit fires once; dt 0 moves nothing", WrapMode::Once, 1, {{0.5f, "half"}},
+       {0.25f, 0, 0.25f, 0, 0.25f}, {"", "", "half", "", ""}, true, 0.75f},
+      {"one large step fires every passed event in time order", WrapMode::Once, 1,
+       {{0.75f, "c"}, {0.25f, "a"}, {0.875f, "d"}, {0.5f, "b"}}, {0.75f}, {"a b c"}, true, 0.75f},
+      {"equal times fire in insertion order", WrapMode::Once, 1,
+       {{0.5f, "first"}, {0.5f, "second"}, {0.25f, "early"}}, {0.5f}, {"early first second"},
+       true, 0.5f},
+      {"event at 0 waits for the first update with dt > 0", WrapMode::Once, 1, {{0, "start"}},
+       {0, 0.125f, 0.125f}, {"", "start", ""}, true, 0.25f},
+      {"event at the end of a Once clip fires, then the clip stops", WrapMode::Once, 1,
+       {{1, "end"}, {0.5f, "half"}}, {0.75f, 0.5f, 0.5f}, {"half", "end", ""}, false, 0},
+      {"event past the end is clamped onto it", WrapMode::Once, 1, {{5, "late"}}, {2}, {"late"},
+       false, 0},
+      {"ClampForever fires its end once and holds it", WrapMode::ClampForever, 1, {{1, "end"}},
+       {0.75f, 0.5f, 0.5f}, {"", "end", ""}, true, 1},
+      {"loop wrap fires up to the end, then from 0", WrapMode::Loop, 1,
+       {{0, "zero"}, {0.5f, "half"}}, {0.75f, 0.5f}, {"zero half", "zero"}, true, 0.25f},
+      {"several loops in one step, then landing exactly on the end", WrapMode::Loop, 1,
+       {{0, "zero"}, {0.5f, "half"}}, {2.75f, 0.25f},
+       {"zero half zero half zero half", "zero"}, true, 0},
+      {"loop event at the end fires at every wrap", WrapMode::Loop, 1, {{1, "end"}},
+       {1, 0.5f, 0.5f}, {"end", "", "end"}, true, 0},
+      {"speed scales clip time", WrapMode::Once, 2, {{0.5f, "half"}}, {0.125f, 0.125f},
+       {"", "half"}, true, 0.5f},
+      {"speed 0 freezes, even the event at 0", WrapMode::Once, 0, {{0, "start"}}, {1}, {""},
+       true, 0},
+  };
+  for (const EventTimingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    AnimationPlayer player;
+    ASSERT_TRUE(player.addClip("c", 1, c.wrap));
+    for (const auto& [time, handler] : c.events) ASSERT_TRUE(player.addEvent("c", time, handler));
+    ASSERT_TRUE(player.play("c"));
+    player.clip("c")->setSpeed(c.speed);
+    std::vector<std::string> fired;
+    for (float dt : c.steps) {
+      std::string handlers = step(player, dt);
+      for (std::size_t at; (at = handlers.find("@c")) != std::string::npos;) handlers.erase(at, 2);
+      fired.push_back(handlers);
+    }
+    EXPECT_EQ(fired, c.firedPerStep);
+    EXPECT_EQ(player.isPlaying("c"), c.playingAfter);
+    EXPECT_EQ(player.clip("c")->time(), c.timeAfter);
+  }
+}
+
+TEST(AnimationPlayerTest, StartingTheClipAlreadyPlayingKeepsItsTime) {
+  for (const NamedStarter& starter : starters()) {
+    SCOPED_TRACE(starter.label);
+    AnimationPlayer player;
+    player.addClip("run", 1, WrapMode::Loop);
+    player.addEvent("run", 0, "footstep");
+    ASSERT_TRUE(player.play("run"));
+    std::string fired;
+    for (int frame = 0; frame < 3; ++frame) {
+      ASSERT_TRUE(starter.start(player, "run"));
+      fired += step(player, 0.25f);
+    }
+    EXPECT_EQ(fired, "footstep@run");
+    EXPECT_EQ(player.clip("run")->time(), 0.75f);
+    EXPECT_EQ(player.clip("run")->weight(), 1);
+  }
+}
+
+TEST(AnimationPlayerTest, StartingAnEndedOnceClipReplaysItWithItsEvents) {
+  for (const NamedStarter& starter : starters()) {
+    SCOPED_TRACE(starter.label);
+    AnimationPlayer player;
+    player.addClip("shoot", 1);
+    player.addEvent("shoot", 0.5f, "kick");
+    player.play("shoot");
+    EXPECT_EQ(step(player, 1), "kick@shoot");
+    ASSERT_FALSE(player.isPlaying());
+
+    ASSERT_TRUE(starter.start(player, "shoot"));
+    EXPECT_TRUE(player.isPlaying("shoot"));
+    EXPECT_EQ(player.clip("shoot")->time(), 0);
+    EXPECT_EQ(step(player, 0.5f), "kick@shoot");
+  }
+}
+
+TEST(AnimationPlayerTest, HeldClampForeverClipRestartsOnlyExplicitly) {
+  AnimationPlayer player;
+  player.addClip("celebrate", 1, WrapMode::ClampForever);
+  player.play("celebrate");
+  step(player, 2);
+  player.play("celebrate");
+  EXPECT_EQ(player.clip("celebrate")->time(), 1);
+
+  player.rewind("celebrate");
+  EXPECT_EQ(player.clip("celebrate")->time(), 0);
+  step(player, 0.25f);
+  EXPECT_EQ(player.clip("celebrate")->time(), 0.25f);
+
+  player.stop();
+  EXPECT_FALSE(player.isPlaying());
+  EXPECT_EQ(player.clip("celebrate")->time(), 0);
+}
+
+TEST(AnimationPlayerTest, CrossFadeMovesWeightsAndStopsTheOldClipAtZero) {
+  AnimationPlayer player;
+  player.addClip("rest", 1, WrapMode::Loop);
+  player.addClip("shoot", 2);
+  player.play("rest");
+  ASSERT_TRUE(player.crossFade("shoot", 0.5f));
+  EXPECT_TRUE(player.clip("shoot")->fadingIn());
+  EXPECT_TRUE(player.clip("rest")->fadingOut());
+
+  struct Frame {
+    float shootWeight, restWeight;
+    bool restPlaying;
+    float restTime;
+  };
+  const std::vector<Frame> frames = {
+      {0.25f, 0.75f, true, 0.125f},
+      {0.5f, 0.5f, true, 0.25f},
+      {0.75f, 0.25f, true, 0.375f},
+      {1, 0, false, 0},
+  };
+  for (const Frame& f : frames) {
+    // Game code repeats the request every frame; the fade must just go on.
+    ASSERT_TRUE(player.crossFade("shoot", 0.5f));
+    step(player, 0.125f);
+    const ClipState& shoot = *player.clip("shoot");
+    const ClipState& rest = *player.clip("rest");
+    EXPECT_EQ(shoot.weight(), f.shootWeight);
+    EXPECT_EQ(rest.weight(), f.restWeight);
+    EXPECT_EQ(player.isPlaying("rest"), f.restPlaying);
+    EXPECT_EQ(rest.time(), f.restTime);
+    EXPECT_EQ(shoot.weight() + rest.weight(), 1);
+  }
+  EXPECT_EQ(player.clip("shoot")->time(), 0.5f);
+  EXPECT_FALSE(player.clip("shoot")->fadingIn());
+}
+
+TEST(AnimationPlayerTest, CrossFadeBackToAFadingOutClipRestartsItFromItsWeight) {
+  AnimationPlayer player;
+  player.addClip("rest", 1, WrapMode::Loop);
+  player.addClip("shoot", 2);
+  player.play("rest");
+  player.crossFade("shoot", 0.5f);
+  step(player, 0.25f);  // rest 0.5, shoot 0.5
+
+  ASSERT_TRUE(player.crossFade("rest", 0.5f));
+  EXPECT_EQ(player.clip("rest")->time(), 0);
+  step(player, 0.25f);
+  EXPECT_EQ(player.clip("rest")->weight(), 0.75f);
+  EXPECT_EQ(player.clip("shoot")->weight(), 0.25f);
+  step(player, 0.25f);
+  EXPECT_EQ(player.clip("rest")->weight(), 1);
+  EXPECT_FALSE(player.isPlaying("shoot"));
+}
+
+TEST(AnimationPlayerTest, ClipLeftBeforeItGainedWeightStopsAtOnce) {
+  AnimationPlayer player;
+  player.addClip("rest", 1, WrapMode::Loop);
+  player.addClip("run", 1, WrapMode::Loop);
+  player.addClip("shoot", 1);
+  player.play("rest");
+  player.crossFade("run");
+  player.crossFade("shoot");  // two state changes within one frame
+  EXPECT_FALSE(player.isPlaying("run"));
+  EXPECT_TRUE(player.clip("rest")->fadingOut());
+  EXPECT_TRUE(player.clip("shoot")->fadingIn());
+}
+
+TEST(AnimationPlayerTest, OnlyTheClipFadingInFiresEvents) {
+  AnimationPlayer player;
+  player.addClip("run", 1, WrapMode::Loop);
+  player.addClip("shoot", 1);
+  player.addEvent("run", 0, "footstep");
+  player.addEvent("shoot", 0.125f, "kick");
+  player.play("run");
+  step(player, 0.75f);
+  player.crossFade("shoot", 0.5f);
+  // run wraps past its footstep at 0 while fading out.
+  EXPECT_EQ(step(player, 0.375f), "kick@shoot");
+  EXPECT_EQ(player.clip("run")->time(), 0.125f);
+}
+
+struct SwitchCase {
+  const char* label;
+  std::function<void(AnimationPlayer&)> switchToRun;
+  bool shootPlayingAfter;
+  float shootTimeAfter;
+};
+
+TEST(AnimationPlayerTest, HandlerSwitchingClipsEndsTheOldClipsEvents) {
+  const std::vector<SwitchCase> cases = {
+      {"play", [](AnimationPlayer& p) { p.play("run"); }, false, 0},
+      {"crossFade", [](AnimationPlayer& p) { p.crossFade("run", 0.5f); }, true, 1},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    AnimationPlayer player;
+    player.addClip("shoot", 2);
+    player.addClip("run", 1, WrapMode::Loop);
+    player.addEvent("shoot", 0.25f, "kick");
+    player.addEvent("shoot", 0.5f, "late");
+    player.addEvent("run", 0, "footstep");
+    player.play("shoot");
+    std::string fired;
+    auto onEvent = [&](const std::string& handler, const std::string& clip) {
+      fired += handler + "@" + clip + " ";
+      if (handler == "kick") c.switchToRun(player);
+    };
+
+    player.update(1, onEvent);
+    EXPECT_EQ(fired, "kick@shoot ");
+    EXPECT_EQ(player.isPlaying("shoot"), c.shootPlayingAfter);
+    EXPECT_EQ(player.clip("shoot")->time(), c.shootTimeAfter);
+    EXPECT_EQ(player.clip("run")->time(), 0) << "a clip started by a handler waits a frame";
+
+    fired.clear();
+    player.update(0.25f, onEvent);
+    EXPECT_EQ(fired, "footstep@run ");
+  }
+}
+
+TEST(AnimationPlayerTest, HandlerMayGrowThePlayerWhileHoldingItsArguments) {
+  AnimationPlayer player;
+  player.addClip("shoot", 2);
+  player.addEvent("shoot", 0.25f, "kick_with_a_long_handler_name");
+  player.addEvent("shoot", 0.5f, "late");
+  player.play("shoot");
+  std::string fired;
+  player.update(1, [&](const std::string& handler, const std::string& clip) {
+    if (handler == "late") {
+      // Enough to reallocate both the clip list and this clip's events.
+      for (int i = 0; i < 64; ++i) {
+        player.addClip("pad" + std::to_string(i), 1);
+        player.addEvent("shoot", 1.5f, "pad" + std::to_string(i));
+      }
+      player.addEvent("shoot", 0.125f, "passed");  // shifts the events still to come
+      player.addEvent("shoot", 0.75f, "added");
+    }
+    // Read after the growth: the references must still be alive.
+    fired += handler + "@" + clip + " ";
+  });
+  EXPECT_EQ(fired, "kick_with_a_long_handler_name@shoot late@shoot added@shoot ");
+  EXPECT_EQ(player.clip("shoot")->time(), 1);
+  EXPECT_EQ(player.clips().size(), 65u);
+}
+
+TEST(AnimationPlayerTest, HandlerRewindingItsClipFiresNothingTwiceInOneUpdate) {
+  AnimationPlayer player;
+  player.addClip("throw", 1);
+  player.addEvent("throw", 0.25f, "release");
+  player.addEvent("throw", 0.5f, "follow");
+  player.play("throw");
+  int releases = 0;
+  auto onEvent = [&](const std::string& handler, const std::string&) {
+    if (handler == "release" && ++releases < 3) player.rewind("throw");
+  };
+  player.update(1, onEvent);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(player.clip("throw")->time(), 0);
+  player.update(0.25f, onEvent);
+  EXPECT_EQ(releases, 2);
+}
+
+TEST(AnimationPlayerTest, NormalizedTimeIsClipTimeOverLengthWhateverTheSpeed) {
+  struct Case {
+    WrapMode wrap;
+    float set, expected;
+  };
+  const std::vector<Case> cases = {
+      {WrapMode::Loop, 1.25f, 0.25f},
+      {WrapMode::Once, 1.25f, 1},
+      {WrapMode::ClampForever, -0.5f, 0},
+      {WrapMode::Once, 0.25f, 0.25f},
+  };
+  for (const Case& c : cases) {
+    AnimationPlayer player;
+    player.addClip("c", 2, c.wrap);
+    player.clip("c")->setNormalizedTime(c.set);
+    EXPECT_EQ(player.clip("c")->normalizedTime(), c.expected) << c.set;
+  }
+
+  AnimationPlayer player;
+  player.addClip("gk_throw", 2);
+  player.addEvent("gk_throw", 0.75f * 2, "release");  // three quarters into the clip
+  player.play("gk_throw");
+  ClipState& clip = *player.clip("gk_throw");
+  clip.setSpeed(2);
+  clip.setNormalizedTime(0.25f);
+  EXPECT_EQ(clip.time(), 0.5f);
+  EXPECT_EQ(step(player, 0.25f), "");
+  EXPECT_EQ(clip.normalizedTime(), 0.5f);
+  EXPECT_EQ(step(player, 0.25f), "release@gk_throw");
+
+  clip.setSpeed(-1);
+  EXPECT_EQ(clip.speed(), 0);
+}
+
+TEST(AnimationPlayerTest, ReAddingAClipReplacesLengthAndWrapAndKeepsEvents) {
+  AnimationPlayer player;
+  player.addClip("c", 2);
+  player.addEvent("c", 1.5f, "x");
+  ASSERT_TRUE(player.addClip("c", 1, WrapMode::Loop));
+  EXPECT_EQ(player.clip("c")->events()[0].time(), 1);
+  player.play("c");
+  EXPECT_EQ(step(player, 1.25f), "x@c");
+  EXPECT_TRUE(player.isPlaying("c"));
+  EXPECT_EQ(player.clip("c")->time(), 0.25f);
+}
+
+TEST(AnimationPlayerTest, UnknownClipsAndBadInputAreRejectedAndChangeNothing) {
+  std::vector<std::string> logged;
+  LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+
+  AnimationPlayer player;
+  player.addClip("run", 1, WrapMode::Loop);
+  player.play("run");
+  step(player, 0.25f);
+
+  EXPECT_FALSE(player.play("nope"));
+  EXPECT_FALSE(player.crossFade("nope"));
+  EXPECT_FALSE(player.addEvent("nope", 0, "h"));
+  EXPECT_FALSE(player.addEvent("run", NAN, "h"));
+  EXPECT_FALSE(player.addClip("zero", 0));
+  EXPECT_FALSE(player.addClip("forever", INFINITY));
+  player.stop("nope");
+  player.rewind("nope");
+  EXPECT_FALSE(player.hasClip("nope"));
+  EXPECT_FALSE(player.hasClip("zero"));
+  EXPECT_EQ(player.clip("nope"), nullptr);
+  EXPECT_FALSE(player.isPlaying("nope"));
+
+  const ClipState& run = *player.clip("run");
+  EXPECT_TRUE(run.enabled());
+  EXPECT_EQ(run.weight(), 1);
+  EXPECT_EQ(run.time(), 0.25f);
+  EXPECT_TRUE(run.events().empty());
+  EXPECT_EQ(logged.size(), 4u) << "each bad addClip/addEvent is reported";
+
+  setLogSink(std::move(previous));
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,573 @@
+#include "platform/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+// Readable failure messages for vectors.
+namespace glm {
+void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace glm
+
+namespace fb {
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kBallRadius = 0.11f;
+constexpr float kBallMass = 0.43f;
+constexpr uint64_t kGroundUser = 100;
+constexpr uint64_t kBallUser = 200;
+constexpr int kGroundPart = 7;
+constexpr int kBallPart = 3;
+
+ShapeDesc sphere(float radius, int part = 0, glm::vec3 center = glm::vec3(0.0f)) {
+  ShapeDesc s;
+  s.kind = ShapeKind::Sphere;
+  s.radius = radius;
+  s.center = center;
+  s.part = part;
+  return s;
+}
+
+ShapeDesc box(glm::vec3 halfExtents, int part = 0) {
+  ShapeDesc s;
+  s.kind = ShapeKind::Box;
+  s.halfExtents = halfExtents;
+  s.part = part;
+  return s;
+}
+
+ShapeDesc capsule(float radius, float height, int part = 0) {
+  ShapeDesc s;
+  s.kind = ShapeKind::Capsule;
+  s.radius = radius;
+  s.height = height;
+  s.part = part;
+  return s;
+}
+
+BodyDesc bodyDesc(BodyKind kind, glm::vec3 position, std::vector<ShapeDesc> shapes, uint64_t user) {
+  BodyDesc d;
+  d.kind = kind;
+  d.position = position;
+  d.shapes = std::move(shapes);
+  d.user = user;
+  return d;
+}
+
+// A static slab whose top face is y = 0.
+BodyId addGround(PhysicsWorld& w) {
+  return w.createBody(bodyDesc(BodyKind::Static, {0, -0.5f, 0}, {box({30, 0.5f, 30}, kGroundPart)}, kGroundUser));
+}
+
+BodyId addBall(PhysicsWorld& w, glm::vec3 position, float radius = kBallRadius) {
+  BodyDesc d = bodyDesc(BodyKind::Dynamic, position, {sphere(radius, kBallPart)}, kBallUser);
+  d.mass = kBallMass;
+  return w.createBody(d);
+}
+
+void stepN(PhysicsWorld& w, int steps) {
+  for (int i = 0; i < steps; ++i) w.step(kDt);
+}
+
+// The first event of the last step between x and y, in either order.
+const ContactEvent* contactBetween(const PhysicsWorld& w, BodyId x, BodyId y) {
+  for (const ContactEvent& e : w.contacts()) {
+    if ((e.a == x && e.b == y) || (e.a == y && e.b == x)) return &e;
+  }
+  return nullptr;
+}
+
+// Reads an event from `self`'s side: the normal pointing towards self and
+// self's velocity minus the other body's.
+glm::vec3 normalTowards(const ContactEvent& e, BodyId self) {
+  return e.a == self ? e.points[0].normal : -e.points[0].normal;
+}
+glm::vec3 velocityOf(const ContactEvent& e, BodyId self) {
+  return e.a == self ? e.relativeVelocity : -e.relativeVelocity;
+}
+
+TEST(PhysicsWorld, DroppedBallSettlesOnGroundWithStartThenPersist) {
+  PhysicsWorld w;
+  BodyId ground = addGround(w);
+  BodyId ball = addBall(w, {0, 1, 0});
+
+  std::vector<ContactPhase> phases;
+  ContactEvent start;
+  for (int i = 0; i < 200; ++i) {
+    w.step(kDt);
+    const ContactEvent* e = contactBetween(w, ground, ball);
+    if (!e) {
+      ASSERT_TRUE(phases.empty()) << "contact lost at step " << i;
+      continue;
+    }
+    if (phases.empty()) start = *e;
+    phases.push_back(e->phase);
+  }
+
+  ASSERT_FALSE(phases.empty());
+  EXPECT_EQ(phases.front(), ContactPhase::Start);
+  for (size_t i = 1; i < phases.size(); ++i) EXPECT_EQ(phases[i], ContactPhase::Persist) << i;
+  EXPECT_NEAR(w.position(ball).y, kBallRadius, 1e-3f);
+  EXPECT_TRUE(w.isSleeping(ball)) << "a resting contact persists while the ball sleeps";
+
+  const ContactEvent& s = start;
+  EXPECT_EQ(s.a.index < s.b.index, true);
+  EXPECT_EQ(s.a == ground ? s.userA : s.userB, kGroundUser);
+  EXPECT_EQ(s.a == ball ? s.partA : s.partB, kBallPart);
+  ASSERT_GE(s.pointCount, 1);
+  EXPECT_NEAR(normalTowards(s, ball).y, 1.0f, 1e-3f);
+  EXPECT_NEAR(s.points[0].point.y, 0.0f, 0.02f);
+  EXPECT_LE(s.points[0].separation, 0.01f);
+  // The impact speed of a fall from 0.89 m, give or take one step of gravity.
+  float impactSpeed = std::sqrt(2 * 9.81f * (1 - kBallRadius));
+  EXPECT_NEAR(velocityOf(s, ball).y, -impactSpeed, 9.81f * kDt);
+}
+
+// A kinematic player (body capsule part 1, hands sphere part 2 in front) is
+// walked by setTransform into targets of every kind after standing still long
+// enough for Bullet to put idle bodies to sleep.
+TEST(PhysicsWorld, KinematicCapsuleStartsContactWithEveryKindOfBody) {
+  enum class Target { SleepingBall, StaticPost, KinematicCapsule };
+  struct Case {
+    const char* name;
+    Target target;
+    int expectedMoverPart;  // the hands sit above the ball, so the body meets it
+    int targetPart;
+  };
+  const Case cases[] = {
+      {"sleeping ball", Target::SleepingBall, 1, kBallPart},
+      {"static post", Target::StaticPost, 2, 5},
+      {"kinematic capsule", Target::KinematicCapsule, 2, 1},
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    addGround(w);
+    BodyId target;
+    if (c.target == Target::SleepingBall) target = addBall(w, {0, kBallRadius, 0});
+    if (c.target == Target::StaticPost) {
+      target = w.createBody(bodyDesc(BodyKind::Static, {0, 1.2f, 0}, {box({0.06f, 1.2f, 0.06f}, 5)}, 300));
+    }
+    if (c.target == Target::KinematicCapsule) {
+      target = w.createBody(bodyDesc(BodyKind::Kinematic, {0, 0.95f, 0}, {capsule(0.3f, 1.8f, 1)}, 300));
+    }
+    glm::vec3 at(-2, 0.95f, 0);
+    BodyId mover = w.createBody(bodyDesc(BodyKind::Kinematic, at,
+                                         {capsule(0.3f, 1.8f, 1), sphere(0.15f, 2, {0.45f, 0.3f, 0})}, 400));
+    stepN(w, 150);
+    if (c.target == Target::SleepingBall) {
+      ASSERT_TRUE(w.isSleeping(target));
+    }
+
+    const ContactEvent* first = nullptr;
+    ContactEvent start;
+    for (int i = 0; i < 100 && !first; ++i) {
+      at.x += 0.02f;
+      w.setTransform(mover, at, glm::quat(1, 0, 0, 0));
+      w.step(kDt);
+      first = contactBetween(w, mover, target);
+      if (first) start = *first;
+    }
+    ASSERT_TRUE(first);
+    EXPECT_EQ(start.phase, ContactPhase::Start);
+    EXPECT_EQ(start.a == mover ? start.partA : start.partB, c.expectedMoverPart);
+    EXPECT_EQ(start.a == target ? start.partA : start.partB, c.targetPart);
+    EXPECT_EQ(start.a == mover ? start.userA : start.userB, 400u);
+    EXPECT_NEAR(velocityOf(start, mover).x, 1.0f, 1e-3f) << "the move's derived velocity";
+
+    stepN(w, 30);  // the mover stands still in contact
+    if (c.target == Target::SleepingBall) {
+      EXPECT_GT(w.position(target).x, 0.05f) << "the ball was pushed";
+    } else {
+      EXPECT_EQ(w.position(target).x, 0.0f);
+    }
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// A static goal-mouth trigger the ball rolls through, and a keeper's dive
+// trigger swept over a sleeping ball. A static post stands inside both.
+TEST(PhysicsWorld, TriggerReportsOneEnterAndOneExitForTheBallOnly) {
+  struct Case {
+    const char* name;
+    BodyKind triggerKind;
+    float triggerStartX;
+    float triggerStepX;  // moved by setTransform each step
+    glm::vec3 ballVelocity;
+  };
+  const Case cases[] = {
+      {"ball rolls through a static trigger", BodyKind::Static, 3, 0, {4, 0, 0}},
+      {"kinematic trigger sweeps over a resting ball", BodyKind::Kinematic, -3, 0.05f, {0, 0, 0}},
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    addGround(w);
+    w.createBody(bodyDesc(BodyKind::Static, {3, 1, 0.35f}, {box({0.06f, 1, 0.06f})}, 500));
+    BodyId ball = addBall(w, {0, kBallRadius, 0});
+    BodyDesc td = bodyDesc(c.triggerKind, {c.triggerStartX, 1, 0}, {box({0.5f, 1, 0.5f}, 9)}, 600);
+    td.trigger = true;
+    BodyId trigger = w.createBody(td);
+    stepN(w, 20);
+    w.setVelocity(ball, c.ballVelocity);
+
+    std::vector<TriggerEvent> events;
+    glm::vec3 triggerAt(c.triggerStartX, 1, 0);
+    for (int i = 0; i < 160; ++i) {
+      triggerAt.x += c.triggerStepX;
+      if (c.triggerStepX != 0) w.setTransform(trigger, triggerAt, glm::quat(1, 0, 0, 0));
+      w.step(kDt);
+      events.insert(events.end(), w.triggers().begin(), w.triggers().end());
+      for (const ContactEvent& e : w.contacts()) EXPECT_FALSE(e.a == trigger || e.b == trigger);
+    }
+
+    ASSERT_EQ(events.size(), 2u);
+    for (const TriggerEvent& e : events) {
+      EXPECT_EQ(e.trigger, trigger);
+      EXPECT_EQ(e.other, ball);
+      EXPECT_EQ(e.triggerUser, 600u);
+      EXPECT_EQ(e.otherUser, kBallUser);
+      EXPECT_EQ(e.triggerPart, 9);
+      EXPECT_EQ(e.otherPart, kBallPart);
+    }
+    EXPECT_TRUE(events[0].enter);
+    EXPECT_FALSE(events[1].enter);
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(PhysicsWorld, BallHeldKinematicThenThrownDynamic) {
+  PhysicsWorld w;
+  addGround(w);
+  BodyId ball = addBall(w, {0, 1, 0});
+  w.setKinematic(ball, true);
+  ASSERT_TRUE(w.isKinematic(ball));
+
+  glm::vec3 hand(0, 1, 0);
+  for (int i = 0; i < 25; ++i) {
+    hand.x += 0.02f;
+    w.setTransform(ball, hand, glm::quat(1, 0, 0, 0));
+    w.step(kDt);
+    ASSERT_EQ(w.position(ball), hand) << "held where the hand puts it, no gravity";
+  }
+  EXPECT_NEAR(w.velocity(ball).x, 1.0f, 1e-3f);
+
+  w.setKinematic(ball, false);
+  EXPECT_FALSE(w.isKinematic(ball));
+  EXPECT_FALSE(w.isSleeping(ball));
+  EXPECT_EQ(w.velocity(ball), glm::vec3(0.0f));
+  // The impulse gives the throw velocity only if the mass came back.
+  glm::vec3 thrown(5, 3, 0);
+  w.addImpulse(ball, thrown * kBallMass);
+  w.step(kDt);
+  glm::vec3 v = w.velocity(ball);
+  EXPECT_NEAR(v.x, thrown.x, 1e-4f);
+  EXPECT_NEAR(v.y, thrown.y - 9.81f * kDt, 1e-4f);
+  EXPECT_NEAR(w.position(ball).x, hand.x + v.x * kDt, 1e-4f);
+}
+
+TEST(PhysicsWorld, DragScalesVelocityByOneOverOnePlusDragDtEachStep) {
+  struct Case {
+    float drag, angularDrag;
+  };
+  const Case cases[] = {{0, 0}, {0.5f, 0.05f}, {4, 2}};
+  constexpr int kSteps = 25;
+  const glm::vec3 v0(3, 0, -1);
+  const glm::vec3 w0(0, 2, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "drag " << c.drag << " angular " << c.angularDrag);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(BodyKind::Dynamic, {0, 5, 0}, {sphere(0.2f)}, 1);
+    d.useGravity = false;
+    d.drag = c.drag;
+    d.angularDrag = c.angularDrag;
+    BodyId b = w.createBody(d);
+    w.setVelocity(b, v0);
+    w.setAngularVelocity(b, w0);
+    stepN(w, kSteps);
+    float linear = std::pow(1 / (1 + c.drag * kDt), float(kSteps));
+    float angular = std::pow(1 / (1 + c.angularDrag * kDt), float(kSteps));
+    EXPECT_NEAR(w.velocity(b).x, v0.x * linear, 1e-5f);
+    EXPECT_NEAR(w.velocity(b).z, v0.z * linear, 1e-5f);
+    EXPECT_NEAR(w.angularVelocity(b).y, w0.y * angular, 1e-5f);
+  }
+}
+
+TEST(PhysicsWorld, ImpulseAndForceChangeVelocityByMass) {
+  struct Case {
+    float createMass;
+    float setMass;  // 0: keep
+  };
+  const Case cases[] = {{kBallMass, 0}, {1, 5}, {80, 0}};
+  const glm::vec3 impulse(1, 2, -0.5f);
+  const glm::vec3 force(10, 0, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mass " << c.createMass << " -> " << c.setMass);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(BodyKind::Dynamic, {0, 5, 0}, {sphere(0.2f)}, 1);
+    d.useGravity = false;
+    d.mass = c.createMass;
+    BodyId b = w.createBody(d);
+    if (c.setMass > 0) w.setMass(b, c.setMass);
+    float m = c.setMass > 0 ? c.setMass : c.createMass;
+    EXPECT_EQ(w.mass(b), m);
+
+    w.addImpulse(b, impulse);
+    glm::vec3 dv = impulse / m;
+    EXPECT_NEAR(w.velocity(b).x, dv.x, 1e-6f) << "at once, before any step";
+    EXPECT_NEAR(w.velocity(b).y, dv.y, 1e-6f);
+
+    w.setVelocity(b, glm::vec3(0.0f));
+    w.addForce(b, force);
+    w.step(kDt);
+    EXPECT_NEAR(w.velocity(b).x, force.x / m * kDt, 1e-6f);
+    EXPECT_NEAR(w.velocity(b).z, force.z / m * kDt, 1e-6f);
+    glm::vec3 afterForce = w.velocity(b);
+    w.step(kDt);
+    EXPECT_EQ(w.velocity(b), afterForce) << "a force lasts one step";
+  }
+}
+
+// A kinematic player capsule (radius 0.3) stands 0.14 m short of a post.
+TEST(PhysicsWorld, SetShapeStartsAndEndsContacts) {
+  struct Case {
+    const char* name;
+    ShapeDesc shape;
+    bool touches;
+  };
+  ShapeDesc wider = capsule(0.45f, 1.8f, 1);
+  ShapeDesc shifted = capsule(0.3f, 1.8f, 1);
+  shifted.center = {0.2f, 0, 0};
+  ShapeDesc lying = capsule(0.3f, 1.8f, 1);
+  lying.axis = 0;
+  ShapeDesc narrower = capsule(0.2f, 1.8f, 1);
+  const Case cases[] = {
+      {"wider", wider, true},
+      {"centre shifted", shifted, true},
+      {"lying along x", lying, true},
+      {"narrower", narrower, false},
+  };
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    BodyId post = w.createBody(bodyDesc(BodyKind::Static, {0.5f, 1.2f, 0}, {box({0.06f, 1.2f, 0.06f})}, 1));
+    BodyId player = w.createBody(bodyDesc(BodyKind::Kinematic, {0, 1.2f, 0}, {capsule(0.3f, 1.8f, 1)}, 2));
+    stepN(w, 5);
+    ASSERT_FALSE(contactBetween(w, post, player));
+
+    w.setShape(player, 0, c.shape);
+    w.step(kDt);
+    const ContactEvent* e = contactBetween(w, post, player);
+    EXPECT_EQ(e != nullptr, c.touches);
+    if (e) {
+      EXPECT_EQ(e->phase, ContactPhase::Start);
+    }
+
+    w.setShape(player, 0, capsule(0.3f, 1.8f, 1));
+    w.step(kDt);
+    e = contactBetween(w, post, player);
+    EXPECT_EQ(e != nullptr, c.touches);
+    if (e) {
+      EXPECT_EQ(e->phase, ContactPhase::End);
+    }
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(PhysicsWorld, SetShapeKeepsAContactThatStillTouches) {
+  PhysicsWorld w;
+  BodyId ground = addGround(w);
+  BodyId ball = addBall(w, {0, kBallRadius, 0});
+  stepN(w, 10);
+  w.setShape(ball, 0, sphere(0.15f, kBallPart));
+  for (int i = 0; i < 50; ++i) {
+    w.step(kDt);
+    const ContactEvent* e = contactBetween(w, ground, ball);
+    ASSERT_TRUE(e) << i;
+    ASSERT_EQ(e->phase, ContactPhase::Persist) << i;
+  }
+  EXPECT_NEAR(w.position(ball).y, 0.15f, 1e-3f);
+}
+
+TEST(PhysicsWorld, DestroyOrDisableEndsContactsInTheNextStep) {
+  auto check = [](bool destroy) {
+    SCOPED_TRACE(destroy ? "destroy" : "disable");
+    PhysicsWorld w;
+    BodyId ground = addGround(w);
+    BodyId ball = addBall(w, {0, kBallRadius, 0});
+    stepN(w, 10);
+    if (destroy) w.destroyBody(ball);
+    if (!destroy) w.setEnabled(ball, false);
+    w.step(kDt);
+
+    ASSERT_EQ(w.contacts().size(), 1u);
+    const ContactEvent& end = w.contacts()[0];
+    EXPECT_EQ(end.phase, ContactPhase::End);
+    EXPECT_TRUE((end.a == ground && end.b == ball) || (end.a == ball && end.b == ground));
+    EXPECT_EQ(end.a == ball ? end.userA : end.userB, kBallUser);
+    EXPECT_EQ(end.pointCount, 0);
+    glm::vec3 kept = w.position(ball);
+    stepN(w, 20);
+    EXPECT_TRUE(w.contacts().empty());
+    if (destroy) return;
+
+    EXPECT_EQ(w.position(ball), kept) << "a disabled body keeps its state";
+    w.setEnabled(ball, true);
+    w.step(kDt);
+    const ContactEvent* again = contactBetween(w, ground, ball);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->phase, ContactPhase::Start);
+  };
+  for (bool destroy : {true, false}) check(destroy);
+}
+
+TEST(PhysicsWorld, StaleIdsAreIgnored) {
+  PhysicsWorld w;
+  BodyId old = addBall(w, {0, 1, 0});
+  w.destroyBody(old);
+  BodyId fresh = addBall(w, {5, 1, 0});
+  ASSERT_EQ(fresh.index, old.index) << "the slot is reused, only the generation differs";
+
+  for (BodyId stale : {old, BodyId{}}) {
+    EXPECT_FALSE(w.alive(stale));
+    w.setTransform(stale, {9, 9, 9}, glm::quat(1, 0, 0, 0));
+    w.setVelocity(stale, {1, 1, 1});
+    w.addImpulse(stale, {1, 1, 1});
+    w.setKinematic(stale, true);
+    w.setMass(stale, 3);
+    w.setShape(stale, 0, sphere(1));
+    w.setEnabled(stale, false);
+    w.sleep(stale);
+    w.destroyBody(stale);
+    EXPECT_EQ(w.position(stale), glm::vec3(0.0f));
+    EXPECT_EQ(w.velocity(stale), glm::vec3(0.0f));
+    EXPECT_EQ(w.mass(stale), 0.0f);
+    EXPECT_FALSE(w.isKinematic(stale));
+  }
+  EXPECT_TRUE(w.alive(fresh));
+  EXPECT_EQ(w.position(fresh), glm::vec3(5, 1, 0));
+  EXPECT_EQ(w.velocity(fresh), glm::vec3(0.0f));
+  EXPECT_FALSE(w.isKinematic(fresh));
+  EXPECT_EQ(w.mass(fresh), kBallMass);
+  EXPECT_TRUE(w.enabled(fresh));
+}
+
+// Ground, a goal frame, a bouncing ball that gets kicked and a player who
+// runs through it.
+struct Script {
+  PhysicsWorld w;
+  BodyId ball, player;
+  std::vector<size_t> eventCounts;
+
+  Script() {
+    addGround(w);
+    w.createBody(bodyDesc(BodyKind::Static, {6, 1.2f, 0}, {box({0.06f, 1.2f, 2})}, 1));
+    BodyDesc b = bodyDesc(BodyKind::Dynamic, {0, 1.5f, 0}, {sphere(kBallRadius)}, 2);
+    b.bounciness = 0.6f;
+    b.drag = 0.1f;
+    ball = w.createBody(b);
+    player = w.createBody(bodyDesc(BodyKind::Kinematic, {-3, 0.95f, 0.1f}, {capsule(0.3f, 1.8f)}, 3));
+  }
+
+  void run(int step) {
+    if (step == 40) w.addImpulse(ball, {4, 1.5f, 0.3f});
+    if (step == 41) w.addTorque(ball, {0, 0.2f, 0.1f});
+    float x = -3 + 0.04f * static_cast<float>(step);
+    w.setTransform(player, {x, 0.95f, 0.1f + 0.3f * std::sin(0.05f * static_cast<float>(step))},
+                   glm::quat(1, 0, 0, 0));
+    w.step(kDt);
+    eventCounts.push_back(w.contacts().size());
+  }
+};
+
+TEST(PhysicsWorld, SameScriptGivesBitIdenticalResults) {
+  Script first, second;
+  for (int i = 0; i < 400; ++i) {
+    first.run(i);
+    second.run(i);
+  }
+  EXPECT_GT(first.w.position(first.ball).x, 2.0f) << "the script moves the ball";
+  EXPECT_EQ(first.w.position(first.ball), second.w.position(second.ball));
+  EXPECT_EQ(first.w.rotation(first.ball), second.w.rotation(second.ball));
+  EXPECT_EQ(first.w.velocity(first.ball), second.w.velocity(second.ball));
+  EXPECT_EQ(first.eventCounts, second.eventCounts);
+}
+
+// Start positions differ so that discrete steps alone would jump over the
+// 0.1 m wall at x = 0 in every case.
+TEST(PhysicsWorld, FastBallDoesNotTunnelThroughThinWall) {
+  struct Case {
+    float radius, speed, startX;
+  };
+  const Case cases[] = {{0.11f, 30, -2.0f}, {0.11f, 30, -1.85f}, {0.2f, 30, -1.65f}, {0.11f, 45, -2.0f}};
+  auto check = [&](const Case& c) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " speed " << c.speed << " from " << c.startX);
+    PhysicsWorld w;
+    BodyId wall = w.createBody(bodyDesc(BodyKind::Static, {0, 1, 0}, {box({0.05f, 2, 2})}, 1));
+    BodyDesc d = bodyDesc(BodyKind::Dynamic, {c.startX, 1, 0}, {sphere(c.radius)}, 2);
+    d.useGravity = false;
+    BodyId ball = w.createBody(d);
+    w.setVelocity(ball, {c.speed, 0, 0});
+    bool hit = false;
+    for (int i = 0; i < 30; ++i) {
+      w.step(kDt);
+      ASSERT_LT(w.position(ball).x, 0.0f) << "passed the wall at step " << i;
+      hit = hit || contactBetween(w, wall, ball);
+    }
+    EXPECT_TRUE(hit);
+  };
+  for (const Case& c : cases) check(c);
+}
+
+TEST(PhysicsWorld, RaycastSkipsTriggersAndTheIgnoredBody) {
+  PhysicsWorld w;
+  BodyId ground = addGround(w);
+  BodyId ball = addBall(w, {0, kBallRadius, 0});
+  BodyDesc td = bodyDesc(BodyKind::Static, {0, 2, 0}, {box(glm::vec3(1))}, 3);
+  td.trigger = true;
+  w.createBody(td);
+
+  RayHit hit;
+  ASSERT_TRUE(w.raycast({0, 5, 0}, {0, -2, 0}, 10, hit));
+  EXPECT_EQ(hit.body, ball);
+  EXPECT_NEAR(hit.distance, 5 - 2 * kBallRadius, 1e-3f);
+
+  ASSERT_TRUE(w.raycast({0, 5, 0}, {0, -1, 0}, 10, hit, ball));
+  EXPECT_EQ(hit.body, ground);
+  EXPECT_EQ(hit.user, kGroundUser);
+  EXPECT_EQ(hit.part, kGroundPart);
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+  EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
+}
+
+TEST(PhysicsWorld, UnusableDescriptionsAreRejectedWithOneLogLine) {
+  BodyDesc noShapes = bodyDesc(BodyKind::Dynamic, {}, {}, 1);
+  BodyDesc flatSphere = bodyDesc(BodyKind::Static, {}, {sphere(0)}, 1);
+  BodyDesc badAxis = bodyDesc(BodyKind::Kinematic, {}, {capsule(0.3f, 1.8f)}, 1);
+  badAxis.shapes[0].axis = 3;
+  BodyDesc massless = bodyDesc(BodyKind::Dynamic, {}, {sphere(0.1f)}, 1);
+  massless.mass = 0;
+  BodyDesc inverted = bodyDesc(BodyKind::Static, {}, {box({1, -1, 1})}, 1);
+  BodyDesc nanPose = bodyDesc(BodyKind::Static, {NAN, 0, 0}, {sphere(1)}, 1);
+  for (const BodyDesc& d : {noShapes, flatSphere, badAxis, massless, inverted, nanPose}) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    PhysicsWorld w;
+    BodyId id = w.createBody(d);
+    setLogSink(previous);
+    EXPECT_FALSE(id);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("createBody"), std::string::npos) << lines[0];
+  }
+}
+
+}  // namespace
+}  // namespace fb

@@ -1,0 +1,32 @@
+// The headless runner: the game's own code with no window, for tests, demos and balancing.
+//   football-sim scenario FILE
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "scenario_runner.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage:\n"
+               "  football-sim scenario FILE    run a scenario file (format: docs/scenario-format.md)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string cmd = argv[1];
+  if (cmd == "scenario") {
+    if (argc != 3) return usage();
+    return fb::runScenarioFile(argv[2], std::cout, std::cerr);
+  }
+  if (cmd == "--help" || cmd == "-h") {
+    usage();
+    return 0;
+  }
+  std::cerr << "football-sim: unknown command \"" << cmd << "\"\n";
+  return usage();
+}

@@ -1,0 +1,275 @@
+#include "scenario_runner.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "match/game_types.h"
+#include "platform/engine.h"
+#include "platform/resources.h"
+#include "platform/run_vars.h"
+#include "platform/ui.h"
+
+namespace fb {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Failure {
+  std::string what;
+};
+
+[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
+
+std::string str(const Json& step, const char* key) {
+  auto it = step.find(key);
+  if (it == step.end() || !it->is_string()) fail(std::string("needs \"") + key + "\" as text");
+  return it->get<std::string>();
+}
+
+void setPref(PrefStore& p, const std::string& key, const Json& v) {
+  if (v.is_object() && v.size() == 1) {
+    const auto& [type, value] = *v.items().begin();
+    if (type == "int" && value.is_number_integer()) return p.setInt(key, value.get<int>());
+    if (type == "float" && value.is_number()) return p.setFloat(key, value.get<float>());
+    if (type == "string" && value.is_string()) return p.setString(key, value.get<std::string>());
+  }
+  if (v.is_number_integer()) return p.setInt(key, v.get<int>());
+  if (v.is_number_float()) return p.setFloat(key, v.get<float>());
+  if (v.is_string()) return p.setString(key, v.get<std::string>());
+  fail("saved key \"" + key + "\" needs an int, a float, a string or {\"float\": 1}");
+}
+
+Json prefValue(const PrefStore& p, const std::string& key) {
+  for (const auto& [k, v] : p.entries())
+    if (k == key) return std::visit([](const auto& x) { return Json(x); }, v);
+  return nullptr;
+}
+
+class Runner {
+ public:
+  Runner(Engine& e, std::ostream& out, float frameTime) : engine_(e), out_(out), frameTime_(frameTime) {}
+
+  void step(const Json& s) {
+    if (!s.is_object()) fail("a step is a JSON object");
+    if (s.contains("frames")) return advanceFrames(s["frames"]);
+    if (s.contains("seconds")) return advanceSeconds(s["seconds"]);
+    if (s.contains("axis")) return axes(s["axis"]);
+    if (s.contains("press")) return engine_.input.tapButton(str(s, "press"));
+    if (s.contains("hold")) return engine_.input.setButton(str(s, "hold"), true);
+    if (s.contains("release")) return engine_.input.setButton(str(s, "release"), false);
+    if (s.contains("keyHold")) return engine_.input.setKey(str(s, "keyHold"), true);
+    if (s.contains("keyRelease")) return engine_.input.setKey(str(s, "keyRelease"), false);
+    if (s.contains("click")) return click(str(s, "click"));
+    if (s.contains("call")) return call(s);
+    if (s.contains("set")) return set(s);
+    if (s.contains("ad")) return ad(str(s, "ad"));
+    if (s.contains("probe")) return probe(s);
+    if (s.contains("move")) return move(s);
+    fail("unknown step (expected frames, seconds, axis, press, hold, release, keyHold, keyRelease, click, call, "
+         "set, move, ad or probe)");
+  }
+
+ private:
+  void frame() { engine_.frame(frameTime_); }
+
+  void advanceFrames(const Json& n) {
+    if (!n.is_number_integer() || n.get<long>() < 0) fail("\"frames\" needs a whole number of frames");
+    for (long i = 0; i < n.get<long>(); ++i) frame();
+  }
+
+  void advanceSeconds(const Json& t) {
+    if (!t.is_number() || t.get<double>() < 0) fail("\"seconds\" needs a number of seconds");
+    // Whole frames of the scenario's frame time, rounded to the nearest: 1 s at 0.02 is 50 frames.
+    long frames = std::lround(t.get<double>() / frameTime_);
+    for (long i = 0; i < frames; ++i) frame();
+  }
+
+  void axes(const Json& a) {
+    if (!a.is_object()) fail("\"axis\" maps axis names to values");
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      if (!it->is_number()) fail("axis \"" + it.key() + "\" needs a number");
+      engine_.input.setAxis(it.key(), it->get<float>());
+    }
+  }
+
+  Scene& scene() {
+    if (!engine_.scene()) fail("no scene is loaded");
+    return *engine_.scene();
+  }
+
+  GameObject& object(const std::string& path) {
+    GameObject* o = scene().resolve(path);
+    if (!o) fail("no object \"" + path + "\" in scene " + scene().name());
+    return *o;
+  }
+
+  Component& component(const Json& s, const char* objectKey) {
+    GameObject& o = object(str(s, objectKey));
+    std::string type = str(s, "component");
+    for (const auto& c : o.components())
+      if (c->type().name == type) return *c;
+    fail("object \"" + o.path() + "\" has no component " + type);
+  }
+
+  void click(const std::string& path) {
+    GameObject& o = object(path);
+    UIButton* b = o.getComponent<UIButton>();
+    if (!b) fail("object \"" + path + "\" is not a button");
+    b->click();  // a hidden or switched-off button ignores the click, as on screen
+  }
+
+  void call(const Json& s) {
+    Component& c = component(s, "call");
+    std::string err = callOperation(c, str(s, "op"), s.value("arg", Json()));
+    if (!err.empty()) fail(err);
+  }
+
+  void set(const Json& s) {
+    Component& c = component(s, "set");
+    std::string name = str(s, "field");
+    const FieldInfo* f = c.type().field(name);
+    if (!f) fail(c.type().name + " has no field \"" + name + "\"");
+    if (!s.contains("value")) fail("needs \"value\"");
+    std::string err = f->set(c, s["value"], scene());
+    if (!err.empty()) fail(c.type().name + "." + name + ": " + err);
+  }
+
+  void move(const Json& s) {
+    GameObject& o = object(str(s, "move"));
+    Vec3 p;
+    std::string err = FieldCodec<Vec3>::set(p, s.value("position", Json()), scene());
+    if (!err.empty()) fail("\"position\": " + err);
+    o.transform.setPosition(p);
+  }
+
+  void ad(const std::string& what) {
+    Ads& ads = *engine_.services().ads;
+    if (!ads.rewardedPending()) fail("no rewarded ad is waiting for an answer");
+    if (what == "complete") {
+      ads.completePending();
+    } else if (what == "skip") {
+      ads.skipPending();
+    } else {
+      fail("\"ad\" is \"complete\" or \"skip\"");
+    }
+  }
+
+  void probe(const Json& s) {
+    std::string what = str(s, "probe");
+    Json line = {{"probe", what}};
+    if (s.contains("label")) line["label"] = s["label"];
+    if (what == "scene") {
+      line["value"] = engine_.scene() ? Json(engine_.scene()->name()) : Json(nullptr);
+    } else if (what == "timeScale") {
+      line["value"] = engine_.time.timeScale;
+    } else if (what == "time") {
+      line["value"] = engine_.time.time;
+    } else if (what == "pref") {
+      std::string key = str(s, "key");
+      line["key"] = key;
+      line["value"] = prefValue(engine_.prefs(), key);
+    } else if (what == "run") {
+      std::string name = str(s, "name");
+      if (!RunVars::instance().has(name)) fail("no run-state value \"" + name + "\"");
+      line["name"] = name;
+      line["value"] = RunVars::instance().get(name);
+    } else if (what == "field") {
+      Component& c = component(s, "object");
+      std::string name = str(s, "field");
+      const FieldInfo* f = c.type().field(name);
+      if (!f) fail(c.type().name + " has no field \"" + name + "\"");
+      line["object"] = c.gameObject().path();
+      line["component"] = c.type().name;
+      line["field"] = name;
+      line["value"] = f->get(c);
+    } else if (what == "active") {
+      GameObject& o = object(str(s, "object"));
+      line["object"] = o.path();
+      line["value"] = o.activeInHierarchy();
+    } else if (what == "position") {
+      GameObject& o = object(str(s, "object"));
+      Vec3 p = o.transform.position();
+      line["object"] = o.path();
+      line["value"] = {p.x, p.y, p.z};
+    } else {
+      fail("unknown probe \"" + what + "\" (scene, timeScale, time, pref, run, field, active, position)");
+    }
+    out_ << line.dump() << '\n';
+  }
+
+  Engine& engine_;
+  std::ostream& out_;
+  float frameTime_;
+};
+
+}  // namespace
+
+int runScenario(const Json& sc, std::ostream& out, std::ostream& err) {
+  registerGameTypes();
+  if (!sc.is_object()) {
+    err << "scenario: the file must hold a JSON object\n";
+    return 2;
+  }
+  uint64_t seed = sc.value("seed", 1ull);
+  float frameTime = sc.value("frameTime", 1.0f / 60.0f);
+  if (!(frameTime > 0) || frameTime > 1) {
+    err << "scenario: \"frameTime\" must be above 0 and at most 1 second\n";
+    return 2;
+  }
+  EngineConfig cfg;
+  cfg.seed = seed;
+  Engine engine(std::move(cfg));
+  const char* phase = "set-up";
+  size_t index = 0;
+  try {
+    if (sc.contains("prefs")) {
+      if (!sc["prefs"].is_object()) fail("\"prefs\" maps saved keys to values");
+      for (auto it = sc["prefs"].begin(); it != sc["prefs"].end(); ++it) setPref(engine.prefs(), it.key(), *it);
+    }
+    if (sc.contains("run")) {
+      if (!sc["run"].is_object()) fail("\"run\" maps run-state names to values");
+      for (auto it = sc["run"].begin(); it != sc["run"].end(); ++it) {
+        std::string e = RunVars::instance().set(it.key(), *it);
+        if (!e.empty()) fail(e);
+      }
+    }
+    std::string first = sc.contains("scene") ? sc["scene"].get<std::string>()
+                                             : engine.resources().setting("firstScene", "Football_Match");
+    if (!engine.loadSceneNow(first)) fail("scene \"" + first + "\" could not be loaded (see the log line above)");
+    Runner runner(engine, out, frameTime);
+    phase = "step";
+    if (sc.contains("steps") && !sc["steps"].is_array()) fail("\"steps\" must be an array");
+    for (const Json& s : sc.value("steps", Json::array())) {
+      ++index;
+      runner.step(s);
+    }
+  } catch (const Failure& f) {
+    if (index == 0) {
+      err << "scenario " << phase << ": " << f.what << '\n';
+    } else {
+      err << "scenario step " << index << " " << sc["steps"][index - 1].dump() << ": " << f.what << '\n';
+    }
+    return 2;
+  } catch (const Json::exception& e) {
+    err << "scenario " << (index ? "step " + std::to_string(index) : std::string(phase)) << ": " << e.what() << '\n';
+    return 2;
+  }
+  return 0;
+}
+
+int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  auto text = readFile(path);
+  if (!text) {
+    err << "scenario: cannot read " << path << '\n';
+    return 2;
+  }
+  Json doc = Json::parse(*text, nullptr, false);
+  if (doc.is_discarded()) {
+    err << "scenario: " << path << " is not valid JSON\n";
+    return 2;
+  }
+  return runScenario(doc, out, err);
+}
+
+}  // namespace fb
