@@ -10,6 +10,8 @@ namespace fb {
 
 namespace {
 Engine* gCurrent = nullptr;
+// Waits of 0.1 s at 0.02 s frames end on the fifth frame, whatever float rounding says.
+constexpr float kTimeEpsilon = 1e-5f;
 }
 
 Engine::Engine(EngineConfig config)
@@ -60,13 +62,17 @@ bool Engine::loadSceneNow(const std::string& name) {
     logLine("scene '%s' not loaded: %s", name.c_str(), error.c_str());
     return false;
   }
+  adoptScene(std::move(next));
+  return true;
+}
+
+void Engine::adoptScene(std::unique_ptr<Scene> next) {
   routines_.clear();
   delayed_.clear();
   scene_.reset();
   accumulator_ = 0;
   scene_ = std::move(next);
   scene_->finishLoading();
-  return true;
 }
 
 void Engine::frame(float unscaledSeconds) {
@@ -74,6 +80,7 @@ void Engine::frame(float unscaledSeconds) {
   time.deltaTime = unscaledSeconds * time.timeScale;
   time.time += time.deltaTime;
   time.unscaledTime += unscaledSeconds;
+  inFrame_ = true;
   if (scene_) {
     scene_->startPending();
     runPhysics();
@@ -89,6 +96,7 @@ void Engine::frame(float unscaledSeconds) {
   prefs_->flush();
   input.endFrame();
   ++time.frameCount;
+  inFrame_ = false;
   if (!pendingScene_.empty()) switchScene();
 }
 
@@ -143,7 +151,7 @@ void Engine::runDelayed() {
     d.remaining -= dt;
   }
   for (size_t i = 0; i < n;) {
-    if (delayed_[i].remaining > 0 && delayed_[i].target) {
+    if (delayed_[i].remaining > kTimeEpsilon && delayed_[i].target) {
       ++i;
       continue;
     }
@@ -156,7 +164,15 @@ void Engine::runDelayed() {
 
 void Engine::startRoutine(Component& c, Routine r) {
   if (r.done()) return;
-  routines_.push_back({&c, std::move(r), time.frameCount});
+  // A routine started during a frame waits from the next frame on; one started between frames
+  // (set-up code, tests) counts the next frame already.
+  routines_.push_back({&c, std::move(r), inFrame_ ? time.frameCount : ~uint64_t(0)});
+}
+
+void Engine::stopRoutines(Component& c) {
+  // Marked, not erased: runRoutines may be walking the list right now.
+  for (Running& r : routines_)
+    if (r.owner == &c) r.owner.reset();
 }
 
 void Engine::runRoutines() {
@@ -167,7 +183,7 @@ void Engine::runRoutines() {
     if (!run.owner || run.routine.done() || run.startedFrame == time.frameCount) continue;
     float& wait = run.routine.wait();
     wait -= dt;
-    if (wait <= 0) {
+    if (wait <= kTimeEpsilon) {
       // Resuming may start new routines and reallocate the vector: move the routine out first.
       Routine r = std::move(run.routine);
       r.resume();

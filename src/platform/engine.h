@@ -80,6 +80,8 @@ class Engine {
   Scene& newEmptyScene(const std::string& name = "Empty");
   // Runs onCreate/onEnable for a hand-built scene; loaded scenes do this themselves.
   void finishScene();
+  // Replaces the current scene with one already built (from JSON text in tests) and starts it.
+  void adoptScene(std::unique_ptr<Scene> next);
 
   void frame(float unscaledSeconds);
   std::function<void()> drawHook;
@@ -88,6 +90,7 @@ class Engine {
   void cancelInvokes(Component& c);
   bool isInvoking(const Component& c) const;
   void startRoutine(Component& c, Routine r);
+  void stopRoutines(Component& c);
   size_t routineCount() const { return routines_.size(); }
 
   void quit() { quitRequested_ = true; }
@@ -119,6 +122,7 @@ class Engine {
   std::vector<Delayed> delayed_;
   std::vector<Running> routines_;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
 };
 
 }  // namespace fb

@@ -80,48 +80,63 @@ ShapeDesc BoxCollider::shape(Vec3 s) const {
 void Rigidbody::onEnable() { scene().physics().addRigidbody(*this); }
 void Rigidbody::onDisable() { scene().physics().removeRigidbody(*this); }
 
-PhysicsWorld* worldOf(const Component& c) { return &c.scene().physics().world(); }
+namespace {
+PhysicsWorld* worldOf(const Component& c) {
+  PhysicsScene& p = c.scene().physics();
+  p.rebuild();
+  return &p.world();
+}
+}  // namespace
 
 void Rigidbody::setKinematic(bool k) {
   kinematic_ = k;
-  if (body_) worldOf(*this)->setKinematic(body_, k);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setKinematic(body_, k);
 }
-Vec3 Rigidbody::velocity() const { return body_ ? worldOf(*this)->velocity(body_) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+  PhysicsWorld* w = worldOf(*this);
+  return body_ ? w->velocity(body_) : Vec3(0);
+}
 void Rigidbody::setVelocity(Vec3 v) {
-  if (body_) worldOf(*this)->setVelocity(body_, v);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setVelocity(body_, v);
 }
-Vec3 Rigidbody::angularVelocity() const { return body_ ? worldOf(*this)->angularVelocity(body_) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const {
+  PhysicsWorld* w = worldOf(*this);
+  return body_ ? w->angularVelocity(body_) : Vec3(0);
+}
 void Rigidbody::setAngularVelocity(Vec3 v) {
-  if (body_) worldOf(*this)->setAngularVelocity(body_, v);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setAngularVelocity(body_, v);
 }
 void Rigidbody::addForce(Vec3 f, ForceMode mode) {
+  PhysicsWorld* w = worldOf(*this);
   if (!body_) return;
-  PhysicsWorld& w = *worldOf(*this);
   switch (mode) {
-    case ForceMode::Force: w.addForce(body_, f); break;
-    case ForceMode::Acceleration: w.addForce(body_, f * mass); break;
-    case ForceMode::Impulse: w.addImpulse(body_, f); break;
-    case ForceMode::VelocityChange: w.addImpulse(body_, f * mass); break;
+    case ForceMode::Force: w->addForce(body_, f); break;
+    case ForceMode::Acceleration: w->addForce(body_, f * mass); break;
+    case ForceMode::Impulse: w->addImpulse(body_, f); break;
+    case ForceMode::VelocityChange: w->addImpulse(body_, f * mass); break;
   }
 }
 void Rigidbody::addTorque(Vec3 t) {
-  if (body_) worldOf(*this)->addTorque(body_, t);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->addTorque(body_, t);
 }
 void Rigidbody::sleep() {
-  if (body_) worldOf(*this)->sleep(body_);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->sleep(body_);
 }
-bool Rigidbody::isSleeping() const { return body_ && worldOf(*this)->isSleeping(body_); }
+bool Rigidbody::isSleeping() const {
+  PhysicsWorld* w = worldOf(*this);
+  return body_ && w->isSleeping(body_);
+}
 void Rigidbody::setMass(float m) {
   mass = m;
-  if (body_) worldOf(*this)->setMass(body_, m);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setMass(body_, m);
 }
 void Rigidbody::setDrag(float d) {
   drag = d;
-  if (body_) worldOf(*this)->setDrag(body_, drag, angularDrag);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setDrag(body_, drag, angularDrag);
 }
 void Rigidbody::setUseGravity(bool g) {
   useGravity = g;
-  if (body_) worldOf(*this)->setUseGravity(body_, g);
+  if (PhysicsWorld* w = worldOf(*this); body_) w->setUseGravity(body_, g);
 }
 
 // ---- physics scene ----

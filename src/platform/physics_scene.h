@@ -123,9 +123,11 @@ class PhysicsScene {
   void removeCollider(Collider& c);
   void colliderChanged(Collider& c);
   void step(float dt);
+  // Builds bodies for colliders and bodies added or changed since the last step, so a body can
+  // be given a velocity in the frame it appears.
+  void rebuild();
 
  private:
-  void rebuild();
   void rebuildBody(Rigidbody& rb);
   void rebuildOwn(Collider& c);
   void syncBeforeStep();

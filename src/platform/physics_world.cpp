@@ -25,10 +25,12 @@ constexpr float kOverlapDistance = 0.0f;
 // rolling ball.
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.1f;
-// A body moving more than its thinnest extent in one step is swept as a
-// sphere slightly smaller than that extent, so it stops at thin scenery with
-// a small overlap that the contact solver resolves.
-constexpr float kSweptRadiusFraction = 0.8f;
+// A dynamic body moving more than half its thinnest extent in one step is
+// swept as a sphere slightly smaller than that extent: it stops at thin
+// scenery with a small overlap, and the next step's contact bounces it with
+// its full approach speed.
+constexpr float kCcdThresholdFraction = 0.5f;
+constexpr float kSweptRadiusFraction = 0.95f;
 constexpr size_t kEventReserve = 256;
 
 // Collision filter groups. Bullet's defaults keep static and kinematic bodies
@@ -108,9 +110,12 @@ float shapeVolume(const ShapeDesc& s) {
   constexpr float kPi = std::numbers::pi_v<float>;
   float ball = 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
   switch (s.kind) {
-    case ShapeKind::Sphere: return ball;
-    case ShapeKind::Capsule: return ball + kPi * s.radius * s.radius * capsuleCylinder(s);
-    case ShapeKind::Box: return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ShapeKind::Sphere:
+      return ball;
+    case ShapeKind::Capsule:
+      return ball + kPi * s.radius * s.radius * capsuleCylinder(s);
+    case ShapeKind::Box:
+      return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
   }
   return 0;
 }
@@ -138,7 +143,7 @@ struct BodyRecord {
   uint64_t user = 0;
   std::vector<ShapeDesc> shapes;
   std::vector<std::unique_ptr<btCollisionShape>> children;  // index = compound child index
-  std::unique_ptr<btCompoundShape> compound;  // null when the body uses children[0] directly
+  std::unique_ptr<btCompoundShape> compound;                // null when the body uses children[0] directly
   std::unique_ptr<btRigidBody> body;
   // Pose and velocities the body entered the current step with; contact
   // points are computed at that pose, before the collision response.
@@ -190,7 +195,8 @@ btVector3 bodyInertia(const BodyRecord& r) {
     r.children[i]->calculateLocalInertia(m, local);
     glm::mat3 rot = glm::mat3_cast(glm::normalize(s.rotation));
     glm::mat3 diag(local.x(), 0, 0, 0, local.y(), 0, 0, 0, local.z());
-    glm::mat3 offset = m * (glm::dot(s.center, s.center) * glm::mat3(1.0f) - glm::outerProduct(s.center, s.center));
+    glm::mat3 offset =
+        m * (glm::dot(s.center, s.center) * glm::mat3(1.0f) - glm::outerProduct(s.center, s.center));
     sum += rot * diag * glm::transpose(rot) + offset;
   }
   return {sum[0][0], sum[1][1], sum[2][2]};
@@ -220,7 +226,7 @@ void configureBody(BodyRecord& r) {
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.setCollisionFlags(flags);
   float extent = thinnestExtent(r.shapes);
-  b.setCcdMotionThreshold(r.kind == BodyKind::Dynamic ? extent : 0);
+  b.setCcdMotionThreshold(r.kind == BodyKind::Dynamic ? kCcdThresholdFraction * extent : 0);
   b.setCcdSweptSphereRadius(kSweptRadiusFraction * extent);
   // Pairs of two inactive bodies are skipped, so kinematic bodies stay awake
   // to keep meeting sleeping balls and scenery.
@@ -239,6 +245,8 @@ void stopMotion(BodyRecord& r) {
   b.clearForces();
 }
 
+// Scenery and triggers meet moving bodies only: no other pair can report,
+// and static scenery inside a trigger must not.
 std::pair<int, int> filterFor(const BodyRecord& r) {
   if (r.trigger) return {kGroupTrigger, kGroupMoving};
   if (r.kind == BodyKind::Static) return {kGroupScenery, kGroupMoving};
@@ -253,17 +261,14 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
   return (a->getFriction() + b->getFriction()) / 2;
 }
 
-// Exposes Bullet's CCD look-ahead manifolds, which sit in the dispatcher
-// after a step but carry no shape ids and a point at the body centre.
+// Bullet's CCD also adds look-ahead contacts that stop a fast body at the
+// wall with zero restitution, so a shot would die on the post. Without them
+// CCD only clamps the motion, and the next step's real contact bounces the
+// body. They would also show up among the manifolds without shape ids.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  bool isLookAhead(const btPersistentManifold* m) const {
-    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-      if (m_predictiveManifolds[i] == m) return true;
-    }
-    return false;
-  }
+  void createPredictiveContacts(btScalar) override {}
 };
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
@@ -533,33 +538,36 @@ void PhysicsWorld::Impl::finishTouches() {
   }
 
   std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
-  auto last = std::unique(overlappingNext.begin(), overlappingNext.end(),
-                          [](const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) == overlapPair(y); });
+  auto last = std::unique(
+      overlappingNext.begin(), overlappingNext.end(),
+      [](const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) == overlapPair(y); });
   overlappingNext.erase(last, overlappingNext.end());
 }
 
 void PhysicsWorld::Impl::emitEvents() {
   contacts.clear();
-  diffSorted(touching, touchingNext, contactLess, [this](const ContactEvent* before, const ContactEvent* now) {
-    ContactEvent& e = contacts.emplace_back(now ? *now : *before);
-    if (now) {
-      e.phase = before ? ContactPhase::Persist : ContactPhase::Start;
-      return;
-    }
-    e.phase = ContactPhase::End;
-    e.pointCount = 0;
-    e.points = {};
-    e.relativeVelocity = glm::vec3(0.0f);
-  });
+  diffSorted(touching, touchingNext, contactLess,
+             [this](const ContactEvent* before, const ContactEvent* now) {
+               ContactEvent& e = contacts.emplace_back(now ? *now : *before);
+               if (now) {
+                 e.phase = before ? ContactPhase::Persist : ContactPhase::Start;
+                 return;
+               }
+               e.phase = ContactPhase::End;
+               e.pointCount = 0;
+               e.points = {};
+               e.relativeVelocity = glm::vec3(0.0f);
+             });
   touching.swap(touchingNext);
   touchingNext.clear();
 
   triggers.clear();
-  diffSorted(overlapping, overlappingNext, overlapPairLess, [this](const TriggerEvent* before, const TriggerEvent* now) {
-    if (before && now) return;
-    TriggerEvent& e = triggers.emplace_back(now ? *now : *before);
-    e.enter = now != nullptr;
-  });
+  diffSorted(overlapping, overlappingNext, overlapPairLess,
+             [this](const TriggerEvent* before, const TriggerEvent* now) {
+               if (before && now) return;
+               TriggerEvent& e = triggers.emplace_back(now ? *now : *before);
+               e.enter = now != nullptr;
+             });
   overlapping.swap(overlappingNext);
   overlappingNext.clear();
 }
@@ -841,8 +849,7 @@ void PhysicsWorld::step(float dt) {
   impl_->sampleKinematicVelocities();
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (!impl_->world.isLookAhead(m)) impl_->gatherManifold(*m);
+    impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
   }
   impl_->finishTouches();
   impl_->emitEvents();

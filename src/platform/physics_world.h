@@ -28,7 +28,7 @@ struct ShapeDesc {
   glm::vec3 halfExtents{0.5f};  // box
   glm::vec3 center{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // (w, x, y, z)
-  int part = 0;                 // reported in events and ray hits
+  int part = 0;                                // reported in events and ray hits
 };
 
 struct BodyDesc {
@@ -36,7 +36,7 @@ struct BodyDesc {
   // A trigger has no collision response; it reports overlaps with dynamic and
   // kinematic non-trigger bodies as TriggerEvents and never meets scenery.
   bool trigger = false;
-  float mass = 1.0f;  // used by dynamic bodies; kept while kinematic
+  float mass = 1.0f;  // positive unless static; kept while kinematic
   // Per step: velocity *= 1 / (1 + drag * dt), likewise with angularDrag.
   float drag = 0.0f;
   float angularDrag = 0.05f;
@@ -47,7 +47,10 @@ struct BodyDesc {
   bool useGravity = true;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  std::vector<ShapeDesc> shapes;  // at least one
+  // At least one. Fast dynamic bodies get continuous collision detection
+  // only with a single shape centred on the origin (Bullet sweeps convex
+  // shapes only), which is what the ball is.
+  std::vector<ShapeDesc> shapes;
   uint64_t user = 0;
 };
 
@@ -61,9 +64,9 @@ struct BodyId {
 };
 
 struct ContactPoint {
-  glm::vec3 point{0.0f};   // midway between the two surfaces
-  glm::vec3 normal{0.0f};  // unit, pointing from B towards A
-  float separation = 0.0f; // negative when the shapes overlap
+  glm::vec3 point{0.0f};    // midway between the two surfaces
+  glm::vec3 normal{0.0f};   // unit, pointing from B towards A
+  float separation = 0.0f;  // negative when the shapes overlap
 };
 
 enum class ContactPhase { Start, Persist, End };
@@ -86,7 +89,7 @@ struct ContactEvent {
 struct TriggerEvent {
   BodyId trigger, other;
   uint64_t triggerUser = 0, otherUser = 0;
-  int triggerPart = 0, otherPart = 0;  // the first overlapping part pair
+  int triggerPart = 0, otherPart = 0;  // the overlapping part pair with the lowest ids
   bool enter = true;                   // false: exit
 };
 
@@ -165,8 +168,7 @@ class PhysicsWorld {
 
   // Closest hit along dir (normalised here) within maxDistance, skipping
   // triggers and `ignore`. False, leaving `hit` alone, when nothing is hit.
-  bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit,
-               BodyId ignore = {}) const;
+  bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit, BodyId ignore = {}) const;
 
  private:
   struct Impl;

@@ -110,6 +110,15 @@ void Scene::componentEnabledChanged(Component& c) {
 void Scene::destroy(GameObject& object) {
   if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), &object) != pendingDestroy_.end()) return;
   object.setActive(false);
+  // Nothing of a doomed object runs again, not even later in this frame.
+  auto stop = [&](auto& self, GameObject& o) -> void {
+    for (auto& c : o.components_) {
+      engine_.cancelInvokes(*c);
+      engine_.stopRoutines(*c);
+    }
+    for (Transform* t : o.transform.children()) self(self, t->gameObject());
+  };
+  stop(stop, object);
   pendingDestroy_.push_back(&object);
 }
 

@@ -62,7 +62,8 @@ BodyDesc bodyDesc(BodyKind kind, glm::vec3 position, std::vector<ShapeDesc> shap
 
 // A static slab whose top face is y = 0.
 BodyId addGround(PhysicsWorld& w) {
-  return w.createBody(bodyDesc(BodyKind::Static, {0, -0.5f, 0}, {box({30, 0.5f, 30}, kGroundPart)}, kGroundUser));
+  return w.createBody(
+      bodyDesc(BodyKind::Static, {0, -0.5f, 0}, {box({30, 0.5f, 30}, kGroundPart)}, kGroundUser));
 }
 
 BodyId addBall(PhysicsWorld& w, glm::vec3 position, float radius = kBallRadius) {
@@ -117,7 +118,7 @@ TEST(PhysicsWorld, DroppedBallSettlesOnGroundWithStartThenPersist) {
   EXPECT_TRUE(w.isSleeping(ball)) << "a resting contact persists while the ball sleeps";
 
   const ContactEvent& s = start;
-  EXPECT_EQ(s.a.index < s.b.index, true);
+  EXPECT_LT(s.a.index, s.b.index);
   EXPECT_EQ(s.a == ground ? s.userA : s.userB, kGroundUser);
   EXPECT_EQ(s.a == ball ? s.partA : s.partB, kBallPart);
   ASSERT_GE(s.pointCount, 1);
@@ -129,9 +130,9 @@ TEST(PhysicsWorld, DroppedBallSettlesOnGroundWithStartThenPersist) {
   EXPECT_NEAR(velocityOf(s, ball).y, -impactSpeed, 9.81f * kDt);
 }
 
-// A kinematic player (body capsule part 1, hands sphere part 2 in front) is
-// walked by setTransform into targets of every kind after standing still long
-// enough for Bullet to put idle bodies to sleep.
+// A kinematic player (a body capsule with part id 1 and, in front, a hands
+// sphere with part id 2) is walked by setTransform into targets of every kind
+// after standing still long enough for Bullet to put idle bodies to sleep.
 TEST(PhysicsWorld, KinematicCapsuleStartsContactWithEveryKindOfBody) {
   enum class Target { SleepingBall, StaticPost, KinematicCapsule };
   struct Case {
@@ -158,8 +159,8 @@ TEST(PhysicsWorld, KinematicCapsuleStartsContactWithEveryKindOfBody) {
       target = w.createBody(bodyDesc(BodyKind::Kinematic, {0, 0.95f, 0}, {capsule(0.3f, 1.8f, 1)}, 300));
     }
     glm::vec3 at(-2, 0.95f, 0);
-    BodyId mover = w.createBody(bodyDesc(BodyKind::Kinematic, at,
-                                         {capsule(0.3f, 1.8f, 1), sphere(0.15f, 2, {0.45f, 0.3f, 0})}, 400));
+    BodyId mover = w.createBody(
+        bodyDesc(BodyKind::Kinematic, at, {capsule(0.3f, 1.8f, 1), sphere(0.15f, 2, {0.45f, 0.3f, 0})}, 400));
     stepN(w, 150);
     if (c.target == Target::SleepingBall) {
       ASSERT_TRUE(w.isSleeping(target));
@@ -181,7 +182,7 @@ TEST(PhysicsWorld, KinematicCapsuleStartsContactWithEveryKindOfBody) {
     EXPECT_EQ(start.a == mover ? start.userA : start.userB, 400u);
     EXPECT_NEAR(velocityOf(start, mover).x, 1.0f, 1e-3f) << "the move's derived velocity";
 
-    stepN(w, 30);  // the mover stands still in contact
+    stepN(w, 30);  // the mover stopped at the first touch
     if (c.target == Target::SleepingBall) {
       EXPECT_GT(w.position(target).x, 0.05f) << "the ball was pushed";
     } else {
@@ -192,7 +193,8 @@ TEST(PhysicsWorld, KinematicCapsuleStartsContactWithEveryKindOfBody) {
 }
 
 // A static goal-mouth trigger the ball rolls through, and a keeper's dive
-// trigger swept over a sleeping ball. A static post stands inside both.
+// trigger swept over a sleeping ball. A static post stands inside both, and
+// both rest on the ground.
 TEST(PhysicsWorld, TriggerReportsOneEnterAndOneExitForTheBallOnly) {
   struct Case {
     const char* name;
@@ -203,7 +205,7 @@ TEST(PhysicsWorld, TriggerReportsOneEnterAndOneExitForTheBallOnly) {
   };
   const Case cases[] = {
       {"ball rolls through a static trigger", BodyKind::Static, 3, 0, {4, 0, 0}},
-      {"kinematic trigger sweeps over a resting ball", BodyKind::Kinematic, -3, 0.05f, {0, 0, 0}},
+      {"kinematic trigger sweeps over a sleeping ball", BodyKind::Kinematic, -3, 0.05f, {0, 0, 0}},
   };
   auto check = [&](const Case& c) {
     SCOPED_TRACE(c.name);
@@ -214,8 +216,12 @@ TEST(PhysicsWorld, TriggerReportsOneEnterAndOneExitForTheBallOnly) {
     BodyDesc td = bodyDesc(c.triggerKind, {c.triggerStartX, 1, 0}, {box({0.5f, 1, 0.5f}, 9)}, 600);
     td.trigger = true;
     BodyId trigger = w.createBody(td);
-    stepN(w, 20);
-    w.setVelocity(ball, c.ballVelocity);
+    stepN(w, 120);
+    if (c.ballVelocity == glm::vec3(0.0f)) {
+      ASSERT_TRUE(w.isSleeping(ball)) << "the sweep must also find a sleeping ball";
+    } else {
+      w.setVelocity(ball, c.ballVelocity);
+    }
 
     std::vector<TriggerEvent> events;
     glm::vec3 triggerAt(c.triggerStartX, 1, 0);
@@ -499,13 +505,13 @@ TEST(PhysicsWorld, SameScriptGivesBitIdenticalResults) {
   EXPECT_EQ(first.eventCounts, second.eventCounts);
 }
 
-// Start positions differ so that discrete steps alone would jump over the
-// 0.1 m wall at x = 0 in every case.
+// Without CCD every case ends up behind the 0.1 m wall at x = 0: the steps
+// jump over it, or land so deep that the contact pushes the ball through.
 TEST(PhysicsWorld, FastBallDoesNotTunnelThroughThinWall) {
   struct Case {
     float radius, speed, startX;
   };
-  const Case cases[] = {{0.11f, 30, -2.0f}, {0.11f, 30, -1.85f}, {0.2f, 30, -1.65f}, {0.11f, 45, -2.0f}};
+  const Case cases[] = {{0.11f, 30, -2.0f}, {0.11f, 30, -2.2f}, {0.2f, 30, -1.65f}, {0.11f, 45, -2.0f}};
   auto check = [&](const Case& c) {
     SCOPED_TRACE(testing::Message() << "radius " << c.radius << " speed " << c.speed << " from " << c.startX);
     PhysicsWorld w;
@@ -525,13 +531,37 @@ TEST(PhysicsWorld, FastBallDoesNotTunnelThroughThinWall) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(PhysicsWorld, RaycastSkipsTriggersAndTheIgnoredBody) {
+// Fast shots take the CCD path, which must not lose the bounce.
+TEST(PhysicsWorld, ReboundSpeedUsesTheAverageBounciness) {
+  struct Case {
+    float ball, wall, speed;
+  };
+  const Case cases[] = {{0.6f, 0.6f, 10}, {0.8f, 0, 30}, {0, 0, 30}, {0.5f, 0.5f, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bounciness " << c.ball << " and " << c.wall << " at " << c.speed);
+    PhysicsWorld w;
+    BodyDesc wall = bodyDesc(BodyKind::Static, {0, 1, 0}, {box({0.05f, 2, 2})}, 1);
+    wall.bounciness = c.wall;
+    w.createBody(wall);
+    BodyDesc d = bodyDesc(BodyKind::Dynamic, {-2, 1, 0}, {sphere(kBallRadius)}, 2);
+    d.useGravity = false;
+    d.bounciness = c.ball;
+    BodyId ball = w.createBody(d);
+    w.setVelocity(ball, {c.speed, 0, 0});
+    stepN(w, 40);
+    EXPECT_NEAR(w.velocity(ball).x, -c.speed * (c.ball + c.wall) / 2, 0.1f);
+  }
+}
+
+TEST(PhysicsWorld, RaycastReportsPartsAndSkipsTriggersAndTheIgnoredBody) {
   PhysicsWorld w;
   BodyId ground = addGround(w);
   BodyId ball = addBall(w, {0, kBallRadius, 0});
   BodyDesc td = bodyDesc(BodyKind::Static, {0, 2, 0}, {box(glm::vec3(1))}, 3);
   td.trigger = true;
   w.createBody(td);
+  BodyId keeper = w.createBody(bodyDesc(BodyKind::Kinematic, {3, 0.95f, 0},
+                                        {capsule(0.3f, 1.8f, 1), sphere(0.15f, 2, {0.45f, 0.3f, 0})}, 4));
 
   RayHit hit;
   ASSERT_TRUE(w.raycast({0, 5, 0}, {0, -2, 0}, 10, hit));
@@ -544,6 +574,11 @@ TEST(PhysicsWorld, RaycastSkipsTriggersAndTheIgnoredBody) {
   EXPECT_EQ(hit.part, kGroundPart);
   EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+  ASSERT_TRUE(w.raycast({3.45f, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.body, keeper);
+  EXPECT_EQ(hit.part, 2) << "the hands";
+  EXPECT_NEAR(hit.point.y, 0.95f + 0.3f + 0.15f, 1e-3f);
 
   EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
 }

@@ -1,0 +1,194 @@
+// The runtime's promises: lifecycle order, frame time and time scale, fixed steps, delayed calls,
+// routines, deferred destruction and handles that outlive their scene.
+#include "support/test_world.h"
+
+namespace fb::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class EngineTest : public World {};
+
+const char* kTwo = R"({"objects": [
+  {"name": "A", "components": [{"type": "Recorder"}]},
+  {"name": "B", "components": [{"type": "Recorder"}], "children": [
+    {"name": "C", "active": false, "components": [{"type": "Recorder"}]}]}
+]})";
+
+TEST_F(EngineTest, CreationRunsForTheWholeSceneBeforeAnyStart) {
+  load(kTwo);
+  EXPECT_THAT(journal(), ElementsAre("A:create", "B:create", "A:enable", "B:enable"));
+  frames(1);
+  EXPECT_THAT(journal(), ElementsAre("A:create", "B:create", "A:enable", "B:enable", "A:start", "B:start"));
+  EXPECT_EQ(comp<Recorder>("A").frames, 1);
+  EXPECT_EQ(comp<Recorder>("B/C").frames, 0);
+}
+
+TEST_F(EngineTest, ShowingAnObjectCreatesItsComponentsLateAndHidingDisablesThem) {
+  load(kTwo);
+  frames(1);
+  journal().clear();
+  obj("B/C").setActive(true);
+  EXPECT_THAT(journal(), ElementsAre("C:create", "C:enable"));
+  frames(1);
+  obj("B").setActive(false);  // hides the child with it
+  EXPECT_THAT(journal(), ElementsAre("C:create", "C:enable", "C:start", "B:disable", "C:disable"));
+  frames(2);
+  EXPECT_EQ(comp<Recorder>("B/C").frames, 1);
+}
+
+TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRefsThenReadNone) {
+  load(kTwo);
+  Ref<Recorder> a = &comp<Recorder>("A");
+  engine->scene()->destroy(obj("A"));
+  EXPECT_TRUE(a);  // still there during the frame
+  frames(1);
+  EXPECT_FALSE(a);
+  EXPECT_EQ(engine->scene()->find("A"), nullptr);
+}
+
+TEST_F(EngineTest, FrozenTimeStillRunsFramesWithZeroFrameTimeButNoPhysics) {
+  load(kTwo);
+  engine->time.timeScale = 0;
+  frames(10);
+  Recorder& a = comp<Recorder>("A");
+  EXPECT_EQ(a.frames, 10);
+  EXPECT_EQ(a.lastDelta, 0.0f);
+  EXPECT_EQ(a.physicsSteps, 0);
+  EXPECT_EQ(engine->time.time, 0.0);
+}
+
+TEST_F(EngineTest, FixedStepsFollowScaledTimeAndAreBoundedPerFrame) {
+  struct Case {
+    float frame;
+    float scale;
+    int frames;
+    int steps;
+  } cases[] = {
+      {1.0f / 60, 1, 60, 50},  // 50 steps a second whatever the frame rate
+      {0.02f, 1, 50, 50},
+      {0.02f, 0.5f, 50, 25},
+      {1.0f, 1, 1, Engine::kMaxStepsPerFrame},  // a stall does not burst
+  };
+  for (const Case& c : cases) {
+    load(kTwo);
+    engine->time.timeScale = c.scale;
+    frames(c.frames, c.frame);
+    EXPECT_EQ(comp<Recorder>("A").physicsSteps, c.steps) << c.frame << " x" << c.frames;
+    EXPECT_FLOAT_EQ(comp<Recorder>("A").lastDelta, c.frame * c.scale);
+  }
+}
+
+TEST_F(EngineTest, DelayedCallsCountGameTimeAndStopWithTheirTarget) {
+  load(kTwo);
+  Recorder& a = comp<Recorder>("A");
+  a.invoke("Mark", 0.1f);
+  comp<Recorder>("B").invoke("Mark", 0.1f);
+  frames(4, 0.02f);
+  EXPECT_EQ(a.marks, 0);
+  engine->time.timeScale = 0;
+  frames(100, 0.02f);
+  EXPECT_EQ(a.marks, 0);  // frozen
+  engine->scene()->destroy(obj("B"));
+  engine->time.timeScale = 1;
+  frames(1, 0.02f);
+  EXPECT_EQ(a.marks, 1);
+  frames(10, 0.02f);
+  EXPECT_EQ(a.marks, 1);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "B:Mark"), 0);
+}
+
+TEST_F(EngineTest, UnknownDelayedOperationIsLoggedNotCalled) {
+  load(kTwo);
+  comp<Recorder>("A").invoke("NoSuchThing", 0);
+  frames(1);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("NoSuchThing"), std::string::npos);
+}
+
+TEST_F(EngineTest, RoutinesWaitGameTimeAndNextFrameRunsEvenWhenFrozen) {
+  load(kTwo);
+  Recorder& a = comp<Recorder>("A");
+  frames(1);
+  journal().clear();
+  ASSERT_EQ(callOperation(a, "Waits", 0.1f), "");
+  EXPECT_THAT(journal(), ElementsAre("A:wait"));  // runs at once up to its first wait
+  frames(4, 0.02f);
+  EXPECT_THAT(journal(), ElementsAre("A:wait"));
+  frames(1, 0.02f);
+  EXPECT_THAT(journal(), ElementsAre("A:wait", "A:waited"));
+  engine->time.timeScale = 0;
+  frames(1, 0.02f);
+  EXPECT_THAT(journal(), ElementsAre("A:wait", "A:waited", "A:next"));
+  EXPECT_EQ(engine->routineCount(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesEndWithTheirOwner) {
+  load(kTwo);
+  ASSERT_EQ(callOperation(comp<Recorder>("A"), "Waits", 5.0f), "");
+  EXPECT_EQ(engine->routineCount(), 1u);
+  engine->scene()->destroy(obj("A"));
+  frames(1);
+  EXPECT_EQ(engine->routineCount(), 0u);
+}
+
+TEST_F(EngineTest, SceneChangeHappensAtTheEndOfTheFrameAndOldRefsReadNone) {
+  load(kTwo);
+  Ref<Recorder> old = &comp<Recorder>("A");
+  engine->requestScene("Football_Match");
+  EXPECT_TRUE(old);
+  frames(1);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(engine->scene()->name(), "Football_Match");
+}
+
+TEST_F(EngineTest, AMissingSceneKeepsTheCurrentOneAndSaysWhy) {
+  load(kTwo);
+  EXPECT_FALSE(engine->loadSceneNow("NoSuchScene"));
+  EXPECT_EQ(engine->scene()->name(), "Test");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("content/scenes/NoSuchScene.json"), std::string::npos);
+}
+
+TEST(InputTest, PressedAndReleasedAreEdgesOfHeld) {
+  Input in;
+  in.setButton("Fire1", true);
+  EXPECT_TRUE(in.getButton("Fire1"));
+  EXPECT_TRUE(in.getButtonDown("Fire1"));
+  in.endFrame();
+  EXPECT_TRUE(in.getButton("Fire1"));
+  EXPECT_FALSE(in.getButtonDown("Fire1"));
+  in.setButton("Fire1", false);
+  EXPECT_TRUE(in.getButtonUp("Fire1"));
+  in.endFrame();
+  EXPECT_FALSE(in.getButtonUp("Fire1"));
+  in.tapButton("Pause");
+  EXPECT_TRUE(in.getButtonDown("Pause"));
+  in.endFrame();
+  EXPECT_FALSE(in.getButton("Pause"));
+  EXPECT_TRUE(in.getButtonUp("Pause"));
+  EXPECT_FALSE(in.getButton("Unknown"));
+  EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
+}
+
+TEST(RandomTest, SeededDrawsRepeatAndWholeNumbersExcludeTheTop) {
+  Random a(42), b(42);
+  bool sawLow = false, sawHigh = false;
+  for (int i = 0; i < 2000; ++i) {
+    int x = a.range(3, 7);
+    EXPECT_EQ(x, b.range(3, 7));
+    EXPECT_GE(x, 3);
+    EXPECT_LT(x, 7);
+    sawLow |= x == 3;
+    sawHigh |= x == 6;
+    float f = a.range(7.0f, 10.0f);
+    EXPECT_EQ(f, b.range(7.0f, 10.0f));
+    EXPECT_GE(f, 7.0f);
+    EXPECT_LE(f, 10.0f);
+  }
+  EXPECT_TRUE(sawLow && sawHigh);
+  EXPECT_EQ(a.range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace fb::test

@@ -1,0 +1,102 @@
+// Bodies and colliders as components: dynamic bodies write their pose back, kinematic ones
+// follow their transform and still report contacts, triggers tell both sides, and child
+// colliders are told apart by their own object.
+#include "support/test_world.h"
+
+#include "platform/physics_scene.h"
+
+namespace fb::test {
+namespace {
+
+class PhysicsSceneTest : public World {
+ protected:
+  int count(const std::string& entry) { return static_cast<int>(std::count(journal().begin(), journal().end(), entry)); }
+};
+
+const char* kPitch = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "Ball", "tag": "Ball", "position": [0, 0.11, 0], "components": [
+     {"type": "Rigidbody", "mass": 0.43}, {"type": "SphereCollider", "radius": 0.11}, {"type": "Recorder"}]},
+  {"name": "Runner", "position": [0, 0, -3], "components": [
+     {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+     {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}, {"type": "Recorder"}],
+   "children": [{"name": "Foot", "tag": "Foot", "position": [0, 0.1, 0.4],
+                 "components": [{"type": "SphereCollider", "radius": 0.1}]}]},
+  {"name": "Board", "tag": "Scenary", "position": [0, 0.5, 2.2], "components": [{"type": "BoxCollider", "size": [4, 1, 0.2]}]},
+  {"name": "Mouth", "position": [0, 1, 6], "components": [
+     {"type": "BoxCollider", "isTrigger": true, "size": [3, 2, 1]}, {"type": "Recorder"}]}
+]})";
+
+TEST_F(PhysicsSceneTest, ABallRestsOnTheGroundAndMovesTheObject) {
+  load(kPitch);
+  comp<Rigidbody>("Ball").setVelocity({0, 0, 2});
+  frames(25);
+  Vec3 p = obj("Ball").transform.position();
+  EXPECT_NEAR(p.y, 0.11f, 0.02f);
+  EXPECT_GT(p.z, 0.5f);
+}
+
+TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsChildCollider) {
+  load(kPitch);
+  frames(2);
+  journal().clear();
+  GameObject& runner = obj("Runner");
+  for (int i = 0; i < 50; ++i) {  // from z = -3 into the board at z = 2.1
+    runner.transform.localPosition.z += 0.1f;
+    frames(1);
+  }
+  EXPECT_GE(count("Ball:contact+Foot"), 1);    // the ball is told which collider hit it
+  EXPECT_GE(count("Runner:contact+Ball"), 1);   // the body's object hears its child collider
+  EXPECT_GE(count("Runner:contact+Board"), 1);  // kinematic against static scenery too
+  EXPECT_GE(count("Runner:contact=Board"), 1);  // and it persists while they touch
+  EXPECT_GT(obj("Ball").transform.position().z, 0.3f);  // the ball was pushed ahead
+}
+
+TEST_F(PhysicsSceneTest, TriggersTellBothSidesOnceOnEntryAndExit) {
+  load(kPitch);
+  GameObject& ball = obj("Ball");
+  ball.transform.setPosition({0, 1, 4});
+  frames(1);
+  comp<Rigidbody>("Ball").setUseGravity(false);
+  comp<Rigidbody>("Ball").setVelocity({0, 0, 6});
+  frames(40);
+  EXPECT_EQ(count("Mouth:trigger+Ball"), 1);
+  EXPECT_EQ(count("Ball:trigger+Mouth"), 1);
+  EXPECT_EQ(count("Mouth:trigger-Ball"), 1);
+  EXPECT_EQ(count("Mouth:trigger+Ground"), 0);
+}
+
+TEST_F(PhysicsSceneTest, HiddenCollidersLeaveTheWorldAndSwitchingToKinematicHoldsTheBall) {
+  load(kPitch);
+  frames(2);
+  Rigidbody& rb = comp<Rigidbody>("Ball");
+  rb.setKinematic(true);
+  obj("Ball").transform.setPosition({0, 1.5f, 0});
+  frames(20);
+  EXPECT_NEAR(obj("Ball").transform.position().y, 1.5f, 1e-4f);  // held in place
+  rb.setKinematic(false);
+  rb.setVelocity({0, 0, 0});
+  obj("Ground").setActive(false);
+  frames(40);
+  EXPECT_LT(obj("Ball").transform.position().y, 0.0f);  // falls through where the ground was
+}
+
+TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
+  load(R"({"objects": [
+    {"name": "Ball", "position": [0, 0.5, 0], "components": [
+       {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.11}, {"type": "Recorder"}]},
+    {"name": "Runner", "position": [0, 0, -0.55], "components": [
+       {"type": "Rigidbody", "isKinematic": true},
+       {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}]}
+  ]})");
+  frames(2);
+  journal().clear();
+  frames(2);
+  EXPECT_EQ(count("Ball:contact+Runner"), 0);
+  comp<CapsuleCollider>("Runner").setRadius(0.5f);
+  frames(2);
+  EXPECT_GE(count("Ball:contact+Runner"), 1);
+}
+
+}  // namespace
+}  // namespace fb::test
