@@ -121,7 +121,8 @@ class PhysicsWorld {
   bool enabled(BodyId id) const;
 
   // Teleports static and dynamic bodies (velocity is kept). A kinematic body
-  // moves there during the next step and gets the velocity of that move.
+  // moves there during the next step and gets the velocity of that move; to
+  // jump one without it (kick-off), disable it, set the pose, enable it.
   void setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
@@ -145,7 +146,7 @@ class PhysicsWorld {
   void addTorque(BodyId id, glm::vec3 torque);
 
   // Puts a dynamic body to sleep with zero velocity; any setter of velocity,
-  // force, impulse, transform, mass or shape wakes it. Kinematic bodies never
+  // force, impulse, transform, mass, gravity or shape wakes it. Kinematic bodies never
   // sleep, so they keep meeting sleeping and static bodies.
   void sleep(BodyId id);
   bool isSleeping(BodyId id) const;

@@ -264,6 +264,13 @@ TEST(PhysicsWorld, BallHeldKinematicThenThrownDynamic) {
   }
   EXPECT_NEAR(w.velocity(ball).x, 1.0f, 1e-3f);
 
+  // A jump while disabled derives no velocity.
+  w.setEnabled(ball, false);
+  w.setTransform(ball, hand + glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0));
+  w.setEnabled(ball, true);
+  w.step(kDt);
+  EXPECT_EQ(w.velocity(ball), glm::vec3(0.0f));
+
   w.setKinematic(ball, false);
   EXPECT_FALSE(w.isKinematic(ball));
   EXPECT_FALSE(w.isSleeping(ball));

@@ -1,0 +1,111 @@
+// The headless runner as a program: the documented example gives the recorded output byte for
+// byte on every run, and bad scenarios stop with exit code 2 and a message naming the step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct SimRun {
+  int code;
+  std::string out;
+};
+
+// Standard error joins the output unless `quiet`.
+SimRun sim(const std::string& args, bool quiet = false) {
+  std::string cmd = std::string(FB_SIM_PATH) + " " + args + (quiet ? " 2>/dev/null" : " 2>&1");
+  SimRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string scenarioFile(const std::string& name, const std::string& text) {
+  auto path = std::filesystem::temp_directory_path() / ("fb_scenario_" + name + ".json");
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+TEST(FootballSim, TheExampleScenarioPrintsTheRecordedProbesEveryTime) {
+  const std::string example = std::string(FB_TEST_DIR) + "/../docs/examples/goal_phases.json";
+  std::string expected = slurp(std::string(FB_TEST_DIR) + "/scenarios/goal_phases.expected");
+  ASSERT_FALSE(expected.empty());
+  for (int i = 0; i < 2; ++i) {
+    SimRun r = sim("scenario " + example, true);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
+TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* mentions;
+  } cases[] = {
+      {"json", "{ not json", "not valid JSON"},
+      {"object", R"({"steps": [{"frames": 1}, {"probe": "field", "object": "Nobody", "component": "CoreGame", "field": "state"}]})",
+       "step 2"},
+      {"component", R"({"steps": [{"call": "InGame", "component": "Nope", "op": "Nothing"}]})", "no component Nope"},
+      {"field", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "nofield", "value": 1}]})", "nofield"},
+      {"op", R"({"steps": [{"call": "InGame", "component": "CoreGame", "op": "Explode"}]})", "Explode"},
+      {"value", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "state", "value": "DANCING"}]})",
+       "expected one of"},
+      {"ad", R"({"steps": [{"ad": "complete"}]})", "no rewarded ad"},
+      {"scene", R"({"scene": "Nowhere"})", "Nowhere"},
+      {"step", R"({"steps": [{"dance": 1}]})", "unknown step"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = sim("scenario " + scenarioFile(c.name, c.text));
+    EXPECT_EQ(r.code, 2) << c.name << ": " << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.name << ": " << r.out;
+  }
+  EXPECT_EQ(sim("scenario /nonexistent/file.json").code, 2);
+  EXPECT_EQ(sim("bogus").code, 2);
+}
+
+TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
+  std::string path = scenarioFile("drive", R"({
+    "prefs": {"Goals": 4, "Music": {"float": 1}},
+    "run": {"is_Training_Mode": true},
+    "steps": [
+      {"frames": 2},
+      {"probe": "pref", "key": "Goals"},
+      {"probe": "run", "name": "is_Training_Mode"},
+      {"probe": "active", "object": "Canvas/ScoreBar"},
+      {"set": "InGame", "component": "CoreGame", "field": "score_local", "value": 3},
+      {"probe": "field", "object": "InGame", "component": "CoreGame", "field": "score_local"},
+      {"call": "InGame", "component": "CoreGame", "op": "LoadScene", "arg": "Football_Match"},
+      {"frames": 10},
+      {"probe": "field", "object": "InGame", "component": "CoreGame", "field": "score_local"},
+      {"probe": "timeScale"}
+    ]})");
+  SimRun r = sim("scenario " + path, true);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "{\"key\":\"Goals\",\"probe\":\"pref\",\"value\":4}\n"
+            "{\"name\":\"is_Training_Mode\",\"probe\":\"run\",\"value\":true}\n"
+            "{\"object\":\"Canvas/ScoreBar\",\"probe\":\"active\",\"value\":false}\n"
+            "{\"component\":\"CoreGame\",\"field\":\"score_local\",\"object\":\"InGame\",\"probe\":\"field\",\"value\":3}\n"
+            "{\"component\":\"CoreGame\",\"field\":\"score_local\",\"object\":\"InGame\",\"probe\":\"field\",\"value\":0}\n"
+            "{\"probe\":\"timeScale\",\"value\":1.0}\n");
+}
+
+}  // namespace
