@@ -29,7 +29,8 @@ std::string str(const Json& step, const char* key) {
 
 void setPref(PrefStore& p, const std::string& key, const Json& v) {
   if (v.is_object() && v.size() == 1) {
-    const auto& [type, value] = *v.items().begin();
+    const std::string type = v.begin().key();
+    const Json& value = v.begin().value();
     if (type == "int" && value.is_number_integer()) return p.setInt(key, value.get<int>());
     if (type == "float" && value.is_number()) return p.setFloat(key, value.get<float>());
     if (type == "string" && value.is_string()) return p.setString(key, value.get<std::string>());

@@ -39,6 +39,8 @@ class Component : public Handled {
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   virtual void onDisable() {}
+  // Immediate-mode drawing (Engine::gui), after the late steps of the frame.
+  virtual void onGui() {}
   // Engine-side step of animation players, after the per-frame steps.
   virtual void onAnimate(float /*dt*/) {}
   virtual void onDestroy() {}

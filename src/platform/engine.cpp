@@ -89,6 +89,8 @@ void Engine::frame(float unscaledSeconds) {
     runDelayed();
     runRoutines();
     scene_->runLateFrame();
+    gui.beginFrame();
+    scene_->runGui();
   }
   if (drawHook) drawHook();
   if (scene_) scene_->applyPendingChanges();

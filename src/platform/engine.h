@@ -7,7 +7,7 @@
 //   4. animations advance and fire their events
 //   5. due delayed calls, then due routines
 //   6. onLateFrame
-//   7. drawing (the window backend's hook)
+//   7. immediate-mode drawing (onGui), then the window backend's draw hook
 //   8. deferred destruction, preference flush, input edges, then a requested scene change
 // Headless and windowed runs share this loop; only the frame duration and the backends differ.
 #pragma once
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
@@ -64,6 +65,7 @@ class Engine {
   Time time;
   Input input;
   Random random;
+  Gui gui;
   PrefStore& prefs() { return *prefs_; }
   Services& services() { return *services_; }
   AudioBackend& audio() { return *audio_; }

@@ -20,6 +20,9 @@ Handled* fromUser(uint64_t user) {
   return static_cast<Handled*>(SlotTable::instance().resolve(id));
 }
 
+// Further than anyone runs in one physics step.
+constexpr float kTeleportDistance = 1.0f;
+
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 template <class T>
@@ -287,7 +290,17 @@ void PhysicsScene::syncBeforeStep() {
     Vec3 p = rb->transform().position();
     Quat q = rb->transform().rotation();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
-    if (rb->kinematic_ || p != rb->lastPos_ || q != rb->lastRot_) world_->setTransform(rb->body_, p, q);
+    if (rb->kinematic_ && glm::length(p - rb->lastPos_) > kTeleportDistance) {
+      // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
+      // that would fire the ball across the pitch.
+      world_->setEnabled(rb->body_, false);
+      world_->setTransform(rb->body_, p, q);
+      world_->setEnabled(rb->body_, true);
+    } else if (rb->kinematic_ || p != rb->lastPos_ || q != rb->lastRot_) {
+      world_->setTransform(rb->body_, p, q);
+    }
+    rb->lastPos_ = p;
+    rb->lastRot_ = q;
   }
   for (const Ref<Collider>& r : own_) {
     Collider* c = r.get();

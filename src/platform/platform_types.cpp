@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/physics_scene.h"
 #include "platform/ui.h"
 
@@ -12,6 +13,7 @@ void registerPlatformTypes() {
   registerPhysicsTypes();
   registerAnimationTypes();
   registerUiTypes();
+  registerParticleAndCameraTypes();
 }
 
 }  // namespace fb

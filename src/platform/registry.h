@@ -46,6 +46,7 @@ enum HookBits : unsigned {
   kHookLateFrame = 2,
   kHookPhysics = 4,
   kHookAnimate = 8,
+  kHookGui = 16,
 };
 
 struct TypeInfo {
@@ -177,6 +178,7 @@ class TypeBuilder {
     if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Base::*)()>) info_.hooks |= kHookLateFrame;
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Base::*)()>) info_.hooks |= kHookPhysics;
     if constexpr (!std::is_same_v<decltype(&T::onAnimate), void (Base::*)(float)>) info_.hooks |= kHookAnimate;
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Base::*)()>) info_.hooks |= kHookGui;
   }
 
   template <class F, class C>

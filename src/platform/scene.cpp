@@ -40,6 +40,7 @@ Component& Scene::addComponent(GameObject& object, const TypeInfo& type) {
   if (type.hooks & kHookLateFrame) lateList_.push_back(&c);
   if (type.hooks & kHookPhysics) physicsList_.push_back(&c);
   if (type.hooks & kHookAnimate) animList_.push_back(&c);
+  if (type.hooks & kHookGui) guiList_.push_back(&c);
   startList_.push_back(&c);
   if (!loading_ && held_ == 0 && object.activeInHierarchy()) {
     createComponent(c);
@@ -199,6 +200,10 @@ void Scene::runLateFrame() {
   forEachHooked(lateList_, [](Component& c) { c.onLateFrame(); });
 }
 
+void Scene::runGui() {
+  forEachHooked(guiList_, [](Component& c) { c.onGui(); });
+}
+
 void Scene::applyPendingChanges() {
   while (!pendingDestroy_.empty()) {
     GameObject* o = pendingDestroy_.back();
@@ -220,7 +225,7 @@ void Scene::destroyNow(GameObject& root) {
   auto isDoomed = [&](Component* c) {
     return std::find(doomed.begin(), doomed.end(), c->object_) != doomed.end();
   };
-  for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &animList_, &startList_})
+  for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &animList_, &guiList_, &startList_})
     list->erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
   root.transform.setParent(nullptr, false);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),

@@ -59,6 +59,7 @@ class Scene : public RefResolver {
   void runFrame();
   void runAnimations(float dt);
   void runLateFrame();
+  void runGui();
   void applyPendingChanges();
 
   // Objects built at run time (prefab instances) get their fields before their components
@@ -84,7 +85,7 @@ class Scene : public RefResolver {
   int held_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> all_;
-  std::vector<Component*> frameList_, lateList_, physicsList_, animList_, startList_;
+  std::vector<Component*> frameList_, lateList_, physicsList_, animList_, guiList_, startList_;
   std::vector<GameObject*> pendingDestroy_;
   bool listsDirty_ = false;
   std::unique_ptr<PhysicsScene> physics_;
