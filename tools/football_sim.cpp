@@ -4,13 +4,17 @@
 #include <iostream>
 #include <string>
 
+#include "match_runner.h"
 #include "scenario_runner.h"
 
 namespace {
 
 int usage() {
   std::cerr << "usage:\n"
-               "  football-sim scenario FILE    run a scenario file (format: docs/scenario-format.md)\n";
+               "  football-sim scenario FILE    run a scenario file (format: docs/scenario-format.md)\n"
+               "  football-sim match [--home TEAM] [--away TEAM] [--seed N] [--difficulty Easy|Medium|Hard]\n"
+               "                     [--time-match MINUTES] [--json]\n"
+               "  football-sim batch --matches N [--seed N] [same options as match]\n";
   return 2;
 }
 
@@ -23,6 +27,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage();
     return fb::runScenarioFile(argv[2], std::cout, std::cerr);
   }
+  if (cmd == "match") return fb::matchCommand(argc, argv, std::cout, std::cerr);
+  if (cmd == "batch") return fb::batchCommand(argc, argv, std::cout, std::cerr);
   if (cmd == "--help" || cmd == "-h") {
     usage();
     return 0;

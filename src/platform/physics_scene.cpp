@@ -347,9 +347,10 @@ Collider* PhysicsScene::colliderOf(BodyId, uint64_t user, int part) const {
 namespace {
 
 // Components of the collider's object, then of its body's object when that is another one.
+// The list is gathered first because a callback may add or remove components.
 template <class Fn>
-void tellSide(Collider& self, Fn fn) {
-  std::vector<Component*> targets;
+void tellSide(Collider& self, std::vector<Component*>& targets, Fn fn) {
+  targets.clear();
   auto add = [&](GameObject& o) {
     for (const auto& c : o.components())
       if (c->isActiveAndEnabled()) targets.push_back(c.get());
@@ -389,19 +390,19 @@ void PhysicsScene::dispatch() {
     Ref<Collider> ra = a, rbr = b;
     bool start = e.phase == ContactPhase::Start;
     Collision toA = describe(*b, e, false);
-    tellSide(*a, [&](Component& c) { start ? c.onContactStart(toA) : c.onContactStay(toA); });
+    tellSide(*a, scratch_, [&](Component& c) { start ? c.onContactStart(toA) : c.onContactStay(toA); });
     if (!ra || !rbr) continue;
     Collision toB = describe(*a, e, true);
-    tellSide(*b, [&](Component& c) { start ? c.onContactStart(toB) : c.onContactStay(toB); });
+    tellSide(*b, scratch_, [&](Component& c) { start ? c.onContactStart(toB) : c.onContactStay(toB); });
   }
   for (const TriggerEvent& e : world_->triggers()) {
     Collider* trig = colliderOf(e.trigger, e.triggerUser, e.triggerPart);
     Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
     if (!trig || !other) continue;
     Ref<Collider> rt = trig, ro = other;
-    tellSide(*trig, [&](Component& c) { e.enter ? c.onTriggerEnter(*other) : c.onTriggerExit(*other); });
+    tellSide(*trig, scratch_, [&](Component& c) { e.enter ? c.onTriggerEnter(*other) : c.onTriggerExit(*other); });
     if (!rt || !ro) continue;
-    tellSide(*other, [&](Component& c) { e.enter ? c.onTriggerEnter(*trig) : c.onTriggerExit(*trig); });
+    tellSide(*other, scratch_, [&](Component& c) { e.enter ? c.onTriggerEnter(*trig) : c.onTriggerExit(*trig); });
   }
 }
 

@@ -142,6 +142,7 @@ class PhysicsScene {
   std::vector<Ref<Rigidbody>> dirtyBodies_;
   std::vector<Ref<Collider>> dirtyOwn_;
   bool dirty_ = false;
+  std::vector<Component*> scratch_;
 };
 
 void registerPhysicsTypes();

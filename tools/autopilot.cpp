@@ -1,0 +1,118 @@
+#include "autopilot.h"
+
+#include <cmath>
+
+#include "match/ball.h"
+#include "match/core_game.h"
+
+namespace fb {
+
+namespace {
+
+// The away side's goal line; the human side attacks toward +z.
+constexpr Vec3 kTargetGoal{0, 0, 20};
+constexpr float kShootRange = 11.0f;
+constexpr int kShootHoldFrames = 18;  // about a third of a second at 50 frames a second
+constexpr float kTackleRange = 1.6f;
+constexpr float kPressureRange = 2.2f;
+
+GameObject* nearestOf(const std::vector<GameObject*>& list, Vec3 at, float& distanceOut) {
+  GameObject* best = nullptr;
+  distanceOut = 1e9f;
+  for (GameObject* o : list) {
+    float d = glm::length(o->transform.position() - at);
+    if (d < distanceOut) {
+      distanceOut = d;
+      best = o;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void Autopilot::steerTo(Engine& e, Vec3 from, Vec3 to) {
+  // The stick's axes are the camera object's right and forward, flattened onto the pitch.
+  Vec3 d = to - from;
+  d.y = 0;
+  float len = glm::length(d);
+  Vec3 right(1, 0, 0), forward(0, 0, 1);
+  if (CoreGame* core = CoreGame::Instance.get()) {
+    right = core->transform().right();
+    forward = core->transform().forward();
+  }
+  right.y = forward.y = 0;
+  right = normalizedOrZero(right);
+  forward = normalizedOrZero(forward);
+  if (len < 0.2f) {
+    e.input.setAxis("Horizontal", 0);
+    e.input.setAxis("Vertical", 0);
+    return;
+  }
+  d /= len;
+  e.input.setAxis("Horizontal", glm::dot(d, right));
+  e.input.setAxis("Vertical", glm::dot(d, forward));
+}
+
+void Autopilot::drive(Engine& e) {
+  Input& in = e.input;
+  in.setKey("z", false);
+  if (released_) {
+    released_ = false;
+  }
+  if (passCooldown_ > 0) --passCooldown_;
+  CoreGame* core = CoreGame::Instance.get();
+  Ball* ball = core ? core->Ball.get() : nullptr;
+  GameObject* me = ball ? ball->inputPlayer.get() : nullptr;
+  if (!core || !ball || !me || core->state != InGameState::PLAYING || core->end) {
+    in.setAxis("Horizontal", 0);
+    in.setAxis("Vertical", 0);
+    in.setKey("x", false);
+    shootHold_ = 0;
+    return;
+  }
+  Vec3 pos = me->transform.position();
+  Vec3 ballPos = ball->transform().position();
+  bool holding = ball->owner.get() == me;
+  float enemyDistance;
+  GameObject* enemy = nearestOf(core->oponents, pos, enemyDistance);
+
+  if (holding) {
+    float toGoal = glm::length(Vec3(kTargetGoal.x, 0, kTargetGoal.z) - Vec3(pos.x, 0, pos.z));
+    // Aim for the side of the goal away from the keeper, and edge away from a defender ahead.
+    Vec3 aim = kTargetGoal;
+    if (GameObject* keeper = core->GoalKeeper_Opponent.get()) aim.x = keeper->transform.position().x > 0 ? -1.0f : 1.0f;
+    if (enemy && enemyDistance < 4 && toGoal > kShootRange)
+      aim.x += (enemy->transform.position().x > pos.x ? -4.0f : 4.0f);
+    steerTo(e, pos, aim);
+    if (shootHold_ > 0 || toGoal < kShootRange) {
+      if (++shootHold_ <= kShootHoldFrames) {
+        in.setKey("x", true);
+      } else {
+        in.setKey("x", false);
+        shootHold_ = 0;
+        released_ = true;
+      }
+      return;
+    }
+    if (enemy && enemyDistance < kPressureRange && passCooldown_ == 0) {
+      in.setKey("z", true);
+      passCooldown_ = 40;
+    }
+    return;
+  }
+  // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
+  shootHold_ = 0;
+  in.setKey("x", false);
+  Vec3 lead = ballPos;
+  if (Rigidbody* body = ball->body()) lead += body->velocity() * 0.25f;
+  steerTo(e, pos, lead);
+  GameObject* owner = ball->owner.get();
+  bool enemyHasIt = owner && owner->tag == "OponentTeam";
+  if (enemyHasIt && glm::length(owner->transform.position() - pos) < kTackleRange && passCooldown_ == 0) {
+    in.setKey("z", true);
+    passCooldown_ = 60;
+  }
+}
+
+}  // namespace fb

@@ -1,0 +1,22 @@
+// Plays the human side the way a person would: only through the virtual stick ("Horizontal",
+// "Vertical") and the pass and shoot keys ("z", "x"), never by writing the game's fields.
+// A tool for tests, demos and balancing.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace fb {
+
+class Autopilot {
+ public:
+  // Reads the scene and sets this frame's input; call before every frame.
+  void drive(Engine& engine);
+
+ private:
+  void steerTo(Engine& e, Vec3 from, Vec3 to);
+  int shootHold_ = 0;      // frames the shoot key has been held
+  int passCooldown_ = 0;   // frames until the pass key may be pressed again
+  bool released_ = false;  // the shoot key went up last frame
+};
+
+}  // namespace fb

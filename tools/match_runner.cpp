@@ -1,0 +1,308 @@
+#include "match_runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <map>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "autopilot.h"
+#include "match/ball.h"
+#include "match/core_game.h"
+#include "match/game_types.h"
+#include "match/goal_keeper.h"
+#include "match/player.h"
+#include "match/scorer_time_hud.h"
+
+namespace fb {
+
+namespace {
+
+// One frame per physics step is the fastest honest pace: every step sees fresh input.
+constexpr float kFrame = 0.02f;
+// The enclosure: boards at |x| 11 and the backs of the nets at |z| 21.2, with a margin.
+constexpr float kHalfWidth = 11.5f, kHalfLength = 22.0f;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class Observer {
+ public:
+  explicit Observer(MatchReport& r) : r_(r) {}
+
+  void watch(Scene& s) {
+    std::vector<GameObject*> objs;
+    for (const char* tag : {"PlayerTeam1", "OponentTeam", "GoalKeeper", "GoalKeeper_Opponent"})
+      s.findAllWithTag(tag, objs);
+    for (GameObject* o : objs) {
+      bool home = o->tag == "PlayerTeam1" || o->tag == "GoalKeeper";
+      if (Player* p = o->getComponent<Player>()) players_.push_back({p, home, p->state});
+      if (GoalKeeper* k = o->getComponent<GoalKeeper>()) keepers_.push_back({k, home});
+      bodies_.push_back(o);
+    }
+  }
+
+  void afterFrame(CoreGame& core, Ball& ball) {
+    ScorerTimeHUD* clock = core.scorerTime.get();
+    int minute = clock ? clock->minutes : 0;
+    while (core.score_local > r_.homeGoals) r_.goals.push_back({minute, true}), ++r_.homeGoals;
+    while (core.score_visiting > r_.awayGoals) r_.goals.push_back({minute, false}), ++r_.awayGoals;
+    for (Tracked& t : players_) {
+      if (t.player->state != t.last) {
+        if (t.player->state == Player_State::SHOOTING) ++(t.home ? r_.homeShots : r_.awayShots);
+        if (t.player->state == Player_State::PASSING) ++(t.home ? r_.homePasses : r_.awayPasses);
+        t.last = t.player->state;
+      }
+    }
+    GameObject* owner = ball.owner.get();
+    if (owner != lastOwner_ && owner && core.state == InGameState::PLAYING)
+      for (const TrackedKeeper& k : keepers_)
+        if (&k.keeper->gameObject() == owner && k.keeper->state != GoalKeeper_State::PASS_HAND)
+          ++(k.home ? r_.homeSaves : r_.awaySaves);
+    if (owner) {
+      bool home = owner->tag == "PlayerTeam1" || owner->tag == "GoalKeeper";
+      ++(home ? homeHeld_ : awayHeld_);
+    }
+    bool touched = owner || core.lastTouched.get() != lastTouched_ || owner != lastOwner_;
+    lastOwner_ = owner;
+    lastTouched_ = core.lastTouched.get();
+    if (core.state == InGameState::PLAYING && !touched) {
+      untouched_ += kFrame;
+      if (untouched_ > r_.longestUntouched) r_.longestUntouched = untouched_;
+    } else {
+      untouched_ = 0;
+    }
+    checkPositions(ball);
+  }
+
+  void finish() {
+    long held = homeHeld_ + awayHeld_;
+    r_.homePossession = held ? static_cast<double>(homeHeld_) / static_cast<double>(held) : 0.5;
+  }
+
+ private:
+  struct Tracked {
+    Player* player;
+    bool home;
+    Player_State last;
+  };
+  struct TrackedKeeper {
+    GoalKeeper* keeper;
+    bool home;
+  };
+
+  void checkPositions(Ball& ball) {
+    bool bad = false;
+    for (GameObject* o : bodies_) bad |= !finite(o->transform.position());
+    Vec3 b = ball.transform().position();
+    bad |= !finite(b) || std::fabs(b.x) > kHalfWidth || std::fabs(b.z) > kHalfLength || b.y < -0.5f || b.y > 30;
+    if (bad) ++r_.badPositions;
+  }
+
+  MatchReport& r_;
+  std::vector<Tracked> players_;
+  std::vector<TrackedKeeper> keepers_;
+  std::vector<GameObject*> bodies_;
+  GameObject* lastOwner_ = nullptr;
+  GameObject* lastTouched_ = nullptr;
+  long homeHeld_ = 0, awayHeld_ = 0;
+  double untouched_ = 0;
+};
+
+}  // namespace
+
+MatchReport runMatch(const MatchOptions& o) {
+  registerGameTypes();
+  MatchReport r;
+  EngineConfig cfg;
+  cfg.seed = o.seed;
+  Engine engine(std::move(cfg));
+  PrefStore& prefs = engine.prefs();
+  prefs.setString("Local", o.home);
+  prefs.setString("Visit", o.away);
+  prefs.setString("KindCompetition", "Friendly");
+  prefs.setString("LevelOfDifficulty", o.difficulty);
+  prefs.setInt("TimeMatch", o.timeMatch);
+  if (!engine.loadSceneNow("Football_Match")) {
+    r.loaded = false;
+    return r;
+  }
+  Observer watch(r);
+  watch.watch(*engine.scene());
+  Autopilot pilot;
+  // Full time comes after 91/90 of the configured real time; past 1.5 times that the match stalled.
+  const long maxFrames = static_cast<long>(o.timeMatch * 60 * 1.5 / kFrame) + 500;
+  long frame = 0;
+  for (; frame < maxFrames; ++frame) {
+    CoreGame* core = CoreGame::Instance.get();
+    if (!core || core->end) break;
+    if (o.autopilot) pilot.drive(engine);
+    engine.frame(kFrame);
+    if (CoreGame* c = CoreGame::Instance.get())
+      if (Ball* ball = c->Ball.get()) watch.afterFrame(*c, *ball);
+  }
+  watch.finish();
+  r.simulatedSeconds = frame * static_cast<double>(kFrame);
+  CoreGame* core = CoreGame::Instance.get();
+  r.stalled = !core || !core->end;
+  return r;
+}
+
+void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::ostream& out) {
+  if (json) {
+    nlohmann::json goals = nlohmann::json::array();
+    for (const GoalRecord& g : r.goals) goals.push_back({{"minute", g.minute}, {"side", g.home ? "home" : "away"}});
+    nlohmann::json j = {{"home", o.home},
+                        {"away", o.away},
+                        {"seed", o.seed},
+                        {"score", {r.homeGoals, r.awayGoals}},
+                        {"goals", goals},
+                        {"shots", {r.homeShots, r.awayShots}},
+                        {"saves", {r.homeSaves, r.awaySaves}},
+                        {"passes", {r.homePasses, r.awayPasses}},
+                        {"possession", std::round(r.homePossession * 1000) / 1000},
+                        {"simulatedSeconds", r.simulatedSeconds},
+                        {"longestUntouched", std::round(r.longestUntouched * 100) / 100},
+                        {"badPositions", r.badPositions},
+                        {"stalled", r.stalled}};
+    out << j.dump() << '\n';
+    return;
+  }
+  out << o.home << " " << r.homeGoals << " - " << r.awayGoals << " " << o.away << "\n";
+  for (const GoalRecord& g : r.goals) out << "  " << g.minute << "'  " << (g.home ? o.home : o.away) << "\n";
+  out << std::fixed << std::setprecision(1);
+  out << "shots " << r.homeShots << " - " << r.awayShots << ", saves " << r.homeSaves << " - " << r.awaySaves
+      << ", passes " << r.homePasses << " - " << r.awayPasses << "\n";
+  out << "possession " << r.homePossession * 100 << "% - " << (1 - r.homePossession) * 100 << "%\n";
+  out << "simulated " << r.simulatedSeconds << " s, longest untouched " << r.longestUntouched << " s\n";
+  if (r.badPositions) out << "bad positions in " << r.badPositions << " frames\n";
+  if (r.stalled) out << "the match never reached full time\n";
+}
+
+namespace {
+
+bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, int& matches, std::ostream& err) {
+  for (int i = from; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--json") {
+      json = true;
+      continue;
+    }
+    if (a == "--no-autopilot") {
+      o.autopilot = false;
+      continue;
+    }
+    if (!(v = value())) {
+      err << "missing value after " << a << "\n";
+      return false;
+    }
+    char* end = nullptr;
+    if (a == "--home") {
+      o.home = v;
+    } else if (a == "--away") {
+      o.away = v;
+    } else if (a == "--seed") {
+      o.seed = std::strtoull(v, &end, 10);
+    } else if (a == "--difficulty") {
+      o.difficulty = v;
+      if (o.difficulty != "Easy" && o.difficulty != "Medium" && o.difficulty != "Hard") {
+        err << "--difficulty is Easy, Medium or Hard\n";
+        return false;
+      }
+    } else if (a == "--time-match") {
+      o.timeMatch = static_cast<int>(std::strtol(v, &end, 10));
+    } else if (a == "--matches") {
+      matches = static_cast<int>(std::strtol(v, &end, 10));
+    } else {
+      err << "unknown option " << a << "\n";
+      return false;
+    }
+    if (end && *end) {
+      err << a << " needs a whole number\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int matchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  MatchOptions o;
+  bool json = false;
+  int unused = 0;
+  if (!parseOptions(argc, argv, 2, o, json, unused, err)) return 2;
+  auto t0 = std::chrono::steady_clock::now();
+  MatchReport r = runMatch(o);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (!r.loaded) {
+    err << "the match scene could not be loaded\n";
+    return 1;
+  }
+  printReport(r, o, json, out);
+  // Wall time varies between runs, so it goes to stderr and stdout stays byte-identical.
+  err << "wall time " << std::fixed << std::setprecision(3) << wall << " s ("
+      << std::setprecision(0) << r.simulatedSeconds / std::max(wall, 1e-9) << "x real time)\n";
+  return r.stalled || r.badPositions ? 1 : 0;
+}
+
+int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  MatchOptions o;
+  bool json = false;
+  int matches = 10;
+  if (!parseOptions(argc, argv, 2, o, json, matches, err)) return 2;
+  if (matches < 1) {
+    err << "--matches needs at least 1\n";
+    return 2;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  std::map<int, int> goalsPerMatch;
+  int draws = 0, homeWins = 0, awayWins = 0, stalls = 0, bad = 0, homeGoals = 0, awayGoals = 0;
+  int shots = 0, saves = 0, passes = 0;
+  double longest = 0, simulated = 0;
+  uint64_t first = o.seed;
+  for (int i = 0; i < matches; ++i) {
+    o.seed = first + static_cast<uint64_t>(i);
+    MatchReport r = runMatch(o);
+    goalsPerMatch[r.homeGoals + r.awayGoals]++;
+    draws += r.homeGoals == r.awayGoals;
+    homeWins += r.homeGoals > r.awayGoals;
+    awayWins += r.homeGoals < r.awayGoals;
+    homeGoals += r.homeGoals;
+    awayGoals += r.awayGoals;
+    shots += r.homeShots + r.awayShots;
+    saves += r.homeSaves + r.awaySaves;
+    passes += r.homePasses + r.awayPasses;
+    stalls += r.stalled;
+    bad += r.badPositions > 0;
+    longest = std::max(longest, r.longestUntouched);
+    simulated += r.simulatedSeconds;
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  nlohmann::json dist = nlohmann::json::object();
+  for (auto [g, n] : goalsPerMatch) dist[std::to_string(g)] = n;
+  nlohmann::json j = {{"matches", matches},
+                      {"firstSeed", first},
+                      {"homeWins", homeWins},
+                      {"draws", draws},
+                      {"awayWins", awayWins},
+                      {"drawShare", std::round(1000.0 * draws / matches) / 1000},
+                      {"goals", {homeGoals, awayGoals}},
+                      {"goalsPerMatch", dist},
+                      {"shots", shots},
+                      {"saves", saves},
+                      {"passes", passes},
+                      {"longestUntouched", std::round(longest * 100) / 100},
+                      {"stalled", stalls},
+                      {"matchesWithBadPositions", bad},
+                      {"simulatedSeconds", simulated}};
+  out << (json ? j.dump() : j.dump(2)) << '\n';
+  err << "wall time " << std::fixed << std::setprecision(2) << wall << " s\n";
+  return stalls || bad ? 1 : 0;
+}
+
+}  // namespace fb

@@ -1,0 +1,47 @@
+// Whole matches headless: the human side played by the autopilot through the stick and the
+// pass and shoot keys, everything else by the game. Reports what happened, deterministically.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace fb {
+
+struct MatchOptions {
+  std::string home = "Spain";
+  std::string away = "Italy";
+  uint64_t seed = 1;
+  std::string difficulty = "Medium";
+  int timeMatch = 5;  // real minutes for the 90 clock minutes
+  bool autopilot = true;
+};
+
+struct GoalRecord {
+  int minute;
+  bool home;
+};
+
+struct MatchReport {
+  int homeGoals = 0, awayGoals = 0;
+  std::vector<GoalRecord> goals;
+  int homeShots = 0, awayShots = 0;
+  int homeSaves = 0, awaySaves = 0;  // catches by that side's keeper
+  int homePasses = 0, awayPasses = 0;
+  double homePossession = 0.5;  // share of the frames in which a side held the ball
+  double simulatedSeconds = 0;
+  double longestUntouched = 0;  // seconds of play without anyone touching the ball
+  int badPositions = 0;         // frames with a NaN position or the ball out of the enclosure
+  bool stalled = false;         // full time never came
+  bool loaded = true;
+};
+
+MatchReport runMatch(const MatchOptions& options);
+void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::ostream& out);
+
+// football-sim match/batch command lines; return the process exit code.
+int matchCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace fb
