@@ -1,6 +1,7 @@
 #include "platform/physics_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -328,10 +329,12 @@ void PhysicsScene::syncAfterStep() {
 }
 
 void PhysicsScene::step(float dt) {
+  auto t0 = profile ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   rebuild();
   syncBeforeStep();
   world_->step(dt);
   syncAfterStep();
+  if (profile) worldSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   dispatch();
 }
 

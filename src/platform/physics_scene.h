@@ -123,6 +123,10 @@ class PhysicsScene {
   void removeCollider(Collider& c);
   void colliderChanged(Collider& c);
   void step(float dt);
+  // Wall-clock time spent in the physics world's steps, counted only when `profile` is set
+  // (benchmarks); game logic never reads it.
+  bool profile = false;
+  double worldSeconds = 0;
   // Builds bodies for colliders and bodies added or changed since the last step, so a body can
   // be given a velocity in the frame it appears.
   void rebuild();
