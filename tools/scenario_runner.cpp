@@ -67,8 +67,9 @@ class Runner {
     if (s.contains("ad")) return ad(str(s, "ad"));
     if (s.contains("probe")) return probe(s);
     if (s.contains("move")) return move(s);
+    if (s.contains("touchDown") || s.contains("touchMove") || s.contains("touchUp")) return touch(s);
     fail("unknown step (expected frames, seconds, axis, press, hold, release, keyHold, keyRelease, click, call, "
-         "set, move, ad or probe)");
+         "set, move, touchDown, touchMove, touchUp, ad or probe)");
   }
 
  private:
@@ -142,6 +143,17 @@ class Runner {
     std::string err = FieldCodec<Vec3>::set(p, s.value("position", Json()), scene());
     if (!err.empty()) fail("\"position\": " + err);
     o.transform.setPosition(p);
+  }
+
+  // {"touchDown": [x, y], "id": 1}: a finger in screen pixels of the 1280x720 headless screen.
+  void touch(const Json& s) {
+    const char* kind = s.contains("touchDown") ? "touchDown" : s.contains("touchMove") ? "touchMove" : "touchUp";
+    Vec2 at;
+    if (FieldCodec<Vec2>::set(at, s[kind], scene()) != "") fail(std::string("\"") + kind + "\" needs [x, y]");
+    int id = s.value("id", 0);
+    if (s.contains("touchDown")) engine_.input.pointerDown(id, at);
+    if (s.contains("touchMove")) engine_.input.pointerMove(id, at);
+    if (s.contains("touchUp")) engine_.input.pointerUp(id, at);
   }
 
   void ad(const std::string& what) {

@@ -1,18 +1,251 @@
 #include "match/ball.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "match/core_game.h"
+#include "match/goal_keeper.h"
+#include "match/player.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/registry.h"
+#include "progression/saved_keys.h"
 
 namespace fb {
+
+namespace {
+
+constexpr float kReselectPeriod = 0.5f;
+constexpr float kCarryAhead = 0.8f;
+constexpr float kCarryBlend = 0.2f;
+constexpr float kPassPull = 2.5f;
+
+// Names of delayed calls, kept as strings so a contact allocates nothing.
+const std::string kTrainingWin = "Level_win_for_Level_2_Training_Mode";
+const std::string kTrainingFailed = "Level_Failed_Training_Mode";
+
+float frameTime() { return Engine::current().time.deltaTime; }
+
+float localLength(const Mat4& toBall, const GameObject& o) {
+  return glm::length(Vec3(toBall * Vec4(o.transform.position(), 1)));
+}
+
+// A player in the middle of an action or waiting for a pass is left to finish it.
+bool busyWithAction(Player_State s) {
+  switch (s) {
+    case Player_State::PASSING:
+    case Player_State::SHOOTING:
+    case Player_State::PICK_BALL:
+    case Player_State::CHANGE_DIRECTION:
+    case Player_State::TACKLE:
+    case Player_State::WAITING_FOR_PASS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Nearest accepted player of the list; ties keep the earlier entry and there is no range limit.
+template <class Accept>
+Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, Accept accept) {
+  Player* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (GameObject* o : list) {
+    // A player taken out of the scene (training hides some) cannot be chosen.
+    if (!o->activeInHierarchy()) continue;
+    Player* p = o->getComponent<Player>();
+    if (!p || !accept(*p)) continue;
+    float d = localLength(toBall, *o);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void Ball::onCreate() {
+  isPassing = false;
+  shadowBall = scene().findWithTag("ShadowBall");
+}
+
+void Ball::onStart() {
+  bShootButton = false;
+  blobPlayerSelected = scene().findWithTag("PlayerSelected");
+  if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
+}
+
+CoreGame* Ball::controller() const {
+  if (CoreGame* c = coreGame.get()) return c;
+  return CoreGame::Instance.get();
+}
+
+Vec3 Ball::reachableToward(Vec3 to) const {
+  Vec3 at = transform().position();
+  Vec3 way = to - at;
+  float length = glm::length(way);
+  if (length < 1e-4f) return to;
+  Vec3 dir = way / length;
+  // From the back of the ball: a ray that starts right at a face (a ball pressed against a
+  // board) slips through it, and the ball's own sphere is never reported from inside.
+  float r = radius();
+  RayHit hit;
+  if (!scene().physics().world().raycast(at - dir * r, dir, length + 2 * r, hit)) return to;
+  return at + dir * std::max(0.0f, hit.distance - 2 * r);
+}
+
+float Ball::radius() const {
+  const SphereCollider* sphere = gameObject().getComponent<SphereCollider>();
+  return sphere ? sphere->radius : 0.0f;
+}
+
+void Ball::onFrame() {
+  readInput();
+  CoreGame* core = controller();
+  if (!core || core->state != InGameState::PLAYING) return;
+  ActivateNearestPlayer();
+  ActivateNearestOponent();
+}
+
+void Ball::readInput() {
+  const Input& in = Engine::current().input;
+  fVertical = in.getAxis("Vertical");
+  fHorizontal = in.getAxis("Horizontal");
+  bPassButton = in.getKey("z") || pressiPhonePassButton || in.getButton("Fire1");
+  bShootButton = in.getKey("x") || pressiPhoneShootButton || in.getButton("Fire2");
+  if ((in.getKeyUp("x") || in.getButtonUp("Fire2")) && playerPressing_.get() == owner.get())
+    pressiPhoneShootButtonEnded = true;
+  if (bShootButton) {
+    if (GameObject* holder = owner.get()) playerPressing_ = holder;
+    timeShootButtonPressed += frameTime();
+  } else {
+    timeShootButtonPressed = 0;
+  }
+}
+
+void Ball::ActivateNearestPlayer() {
+  CoreGame* core = controller();
+  if (!core) return;
+  Player* candidate = nearestPlayer(transform().worldToLocal(), core->players,
+                                    [](const Player& p) { return !p.temporallyUnselectable; });
+  timeToSelectAgain += frameTime();
+  if (timeToSelectAgain > kReselectPeriod) {
+    GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
+    inputPlayer = chosen;
+    lastCandidatePlayer = chosen;
+    timeToSelectAgain = 0;
+  }
+  GameObject* controlled = inputPlayer.get();
+  GameObject* last = lastCandidatePlayer.get();
+  if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
+  if (GameObject* marker = blobPlayerSelected.get())
+    marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
+  Player* p = controlled->getComponent<Player>();
+  if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
+}
+
+void Ball::ActivateNearestOponent() {
+  CoreGame* core = controller();
+  GameObject* holder = owner.get();
+  if (!core || (holder && holder->tag != "PlayerTeam1")) return;
+  // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
+  Player* presser = nearestPlayer(transform().worldToLocal(), core->oponents, [](Player& p) {
+    if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
+      return false;
+    p.SetState(Player_State::MOVE_AUTOMATIC);
+    return true;
+  });
+  if (presser) presser->SetState(Player_State::STOLE_BALL);
+}
+
+void Ball::onPhysicsStep() {
+  GameObject* holder = owner.get();
+  if (holder && !holder->getComponent<GoalKeeper>()) {
+    Player* p = holder->getComponent<Player>();
+    if (p && p->state != Player_State::TACKLE) carry(*holder);
+  }
+  if (!isPassing) return;
+  GameObject* dest = passingDest.get();
+  Rigidbody* rb = body();
+  if (dest && rb) rb->addForce(kPassPull * (dest->transform.position() - transform().position()));
+}
+
+void Ball::carry(GameObject& holder) {
+  Player& p = *holder.getComponent<Player>();
+  if (p.currentAcceleration > 0.1f) {
+    // Rolls about the holder's right axis, faster the harder the holder runs.
+    transform().rotate(holder.transform.right() * p.currentAcceleration * 20.0f, Space::World);
+  } else if (Rigidbody* rb = body()) {
+    rb->setAngularVelocity(Vec3(0));
+  }
+  Vec3 target = holder.transform.position() + kCarryAhead * holder.transform.forward();
+  // The holder's position is at its feet: resting the ball there, not pressed into the turf.
+  target.y += radius();
+  // Nor into a board beside the holder, from where the physics would fire it out the far side.
+  Vec3 at = transform().position();
+  transform().setPosition(lerp(at, reachableToward(target), kCarryBlend));
+  // A shorter capsule lets the ball sit at the holder's feet without bumping into the holder.
+  p.setCapsuleHeight(p.originalCapsuleHeight * 0.5f);
+}
+
+void Ball::onContactStart(const Collision& c) {
+  GameObject* other = c.gameObject;
+  if (!other) return;
+  if (other->tag == "Scenary" && owner && c.contactCount > 0) {
+    // A held ball must not be pushed into a board by its holder: step it back out.
+    transform().setPosition(transform().position() + c.contacts[0].normal * (1.5f * radius()));
+  }
+  bool training = RunState::is_Training_Mode;
+  if (training && RunState::Selected_Level_No == 5 && other->name == "GoalKeeper") invoke(kTrainingFailed, 0.5f);
+  ++player_collider;
+  if (training && RunState::Selected_Level_No == 2) {
+    CoreGame* core = controller();
+    if (core && core->players.size() >= 2) inputPlayer = core->players[1];
+    if (player_collider == 2) invoke(kTrainingWin, 1.5f);
+  }
+  float speed = glm::length(c.relativeVelocity);
+  if (speed > 1.0f)
+    if (auto* sound = gameObject().getComponent<AudioSource>()) {
+      sound->setVolume(std::min(1.0f, speed / 30.0f));
+      sound->Play();
+    }
+}
+
+void Ball::onLateFrame() {
+  GameObject* shadow = shadowBall.get();
+  if (!shadow) return;
+  Vec3 p = transform().position();
+  shadow->transform.setPosition({p.x, 0.1f, p.z});
+  shadow->transform.setRotation(Quat(1, 0, 0, 0));
+}
 
 void registerBall() {
   registerType<Ball>("Ball")
       .field("owner", &Ball::owner)
       .field("inputPlayer", &Ball::inputPlayer)
-      .field("coreGame", &Ball::coreGame)
+      .field("shadowBall", &Ball::shadowBall)
+      .field("blobPlayerSelected", &Ball::blobPlayerSelected)
+      .field("timeToSelectAgain", &Ball::timeToSelectAgain)
+      .field("lastCandidatePlayer", &Ball::lastCandidatePlayer)
+      .field("fHorizontal", &Ball::fHorizontal)
+      .field("fVertical", &Ball::fVertical)
+      .field("bPassButton", &Ball::bPassButton)
+      .field("bShootButton", &Ball::bShootButton)
       .field("pressiPhoneShootButton", &Ball::pressiPhoneShootButton)
       .field("pressiPhonePassButton", &Ball::pressiPhonePassButton)
-      .field("pressiPhoneShootButtonEnded", &Ball::pressiPhoneShootButtonEnded);
+      .field("pressiPhoneShootButtonEnded", &Ball::pressiPhoneShootButtonEnded)
+      .field("coreGame", &Ball::coreGame)
+      .field("timeShootButtonPressed", &Ball::timeShootButtonPressed)
+      .field("isPassing", &Ball::isPassing)
+      .field("passingDest", &Ball::passingDest)
+      .property<Ref<GameObject>>(
+          "playerPressing", [](const Ball& b) { return b.playerPressing_; },
+          [](Ball& b, Ref<GameObject> o) { b.playerPressing_ = o; })
+      .field("player_collider", &Ball::player_collider)
+      .op("Level_win_for_Level_2_Training_Mode", &Ball::Level_win_for_Level_2_Training_Mode)
+      .op("Level_Failed_Training_Mode", &Ball::Level_Failed_Training_Mode);
 }
 
 }  // namespace fb

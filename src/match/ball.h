@@ -1,5 +1,8 @@
 // The match ball: a dynamic body that records who holds it (owner) and which player of the
-// human side the user steers (inputPlayer), and carries the user's input latches.
+// human side the user steers (inputPlayer). It reads the user's stick and buttons, re-selects
+// the controlled player every half second and the opposing presser every frame, keeps a held
+// ball at the holder's feet, steers a pass toward its receiver, and moves its shadow and the
+// selection marker.
 #pragma once
 
 #include "platform/component.h"
@@ -8,17 +11,58 @@
 namespace fb {
 
 class CoreGame;
+class Player;
 
 class Ball : public Component {
  public:
   Ref<GameObject> owner;
   Ref<GameObject> inputPlayer;
-  Ref<CoreGame> coreGame;
+  Ref<GameObject> shadowBall;          // the object tagged "ShadowBall"
+  Ref<GameObject> blobPlayerSelected;  // the marker tagged "PlayerSelected"
+  float timeToSelectAgain = 0;
+  Ref<GameObject> lastCandidatePlayer;
+  float fHorizontal = 0, fVertical = 0;
+  bool bPassButton = false;
+  bool bShootButton = false;
   bool pressiPhoneShootButton = false;
   bool pressiPhonePassButton = false;
   bool pressiPhoneShootButtonEnded = false;
+  Ref<CoreGame> coreGame;
+  float timeShootButtonPressed = 0;
+  bool isPassing = false;
+  Ref<GameObject> passingDest;
+  int player_collider = 0;
+
+  // Who held the ball the last time the shoot control was held with someone holding it.
+  GameObject* playerPressing() const { return playerPressing_.get(); }
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void onPhysicsStep() override;
+  void onContactStart(const Collision& c) override;
+  void onLateFrame() override;
+
+  void ActivateNearestPlayer();
+  void ActivateNearestOponent();
+  // The endings of training tasks 2 and 5, called after a delay by the contact rules. The
+  // training mode fills them in with its panels; until then they do nothing.
+  void Level_win_for_Level_2_Training_Mode() {}
+  void Level_Failed_Training_Mode() {}
 
   Rigidbody* body() const { return gameObject().getComponent<Rigidbody>(); }
+  float radius() const;  // of its sphere collider
+  // How far toward `to` the ball can be moved by hand before it would meet a board, a post or
+  // a body: moving it there never puts it inside anything.
+  Vec3 reachableToward(Vec3 to) const;
+
+ private:
+  friend void registerBall();
+  void readInput();
+  void carry(GameObject& holder);
+  CoreGame* controller() const;
+
+  Ref<GameObject> playerPressing_;
 };
 
 void registerBall();

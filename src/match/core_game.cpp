@@ -229,8 +229,6 @@ void CoreGame::Disable_Level_No_Text() {
   if (UIText* t = Level_time_Text.get()) t->text.clear();
 }
 
-void CoreGame::LoadTeams(const std::string&, const std::string&) {}
-
 AudioSource* CoreGame::ownSound() const { return gameObject().getComponent<AudioSource>(); }
 
 // ---- end of the match ----

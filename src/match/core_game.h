@@ -69,7 +69,9 @@ class CoreGame : public Component {
   std::vector<int> Level_Reward_Coins;
   std::vector<Ref<GameObject>> Win_Stars;
   LevelOfDifficulty difficulty = LevelOfDifficulty::MEDIUM;
-  std::vector<Color> colorsTeamLocal = std::vector<Color>(8), colorsTeamVisit = std::vector<Color>(8);
+  // Transparent black until a roster paints them.
+  std::vector<Color> colorsTeamLocal = std::vector<Color>(8, Color{0, 0, 0, 0}),
+                     colorsTeamVisit = std::vector<Color>(8, Color{0, 0, 0, 0});
   float timeToChangeTimeMatch = 1.0f;
 
   void onCreate() override;
@@ -89,6 +91,11 @@ class CoreGame : public Component {
 
   // Teams and kits.
   void LoadTeams(const std::string& local, const std::string& visit);
+  void ChoosePlayerSingle(int i, const std::string& name, const std::string& skin, const std::string& type,
+                          GameObject* player = nullptr);
+  void ChooseOponentSingle(int i, const std::string& name, const std::string& skin, const std::string& type,
+                           GameObject* player = nullptr);
+  void ChangeMaterialMacOX(GameObject* _go);
 
   // End of the match.
   Routine PlayFinalSound();

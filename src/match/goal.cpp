@@ -25,14 +25,22 @@ bool Goal::counts(const fb::Ball& ball) const {
   return owner && owner->getComponent<Player>();
 }
 
+CoreGame* Goal::cameraController() const {
+  GameObject* camera = scene().findWithTag("MainCamera");
+  return camera ? camera->getComponent<CoreGame>() : nullptr;
+}
+
 void Goal::onTriggerEnter(Collider& other) {
   if (other.gameObject().tag != "Ball") return;
   fb::Ball* ball = other.gameObject().getComponentInParent<fb::Ball>();
-  CoreGame* core = ingame.get();
-  if (!ball || !core || !counts(*ball)) return;
+  if (!ball || !counts(*ball)) return;
+  // The scene makes both the same controller; either one serves when the other is missing.
+  CoreGame* camera = cameraController();
+  CoreGame* core = ingame ? ingame.get() : camera;
+  CoreGame* phase = camera ? camera : core;
+  if (!core) return;
   ball->owner.reset();
   GameObject* keeper = goalKeeper.get();
-  // The phase is changed through the controller on the main camera, which is the same one.
   if (keeper && core->state != InGameState::GOAL) {
     bool homeScored = keeper->tag == "GoalKeeper_Opponent";
     bool awayScored = keeper->tag == "GoalKeeper";
@@ -59,12 +67,12 @@ void Goal::onTriggerEnter(Collider& other) {
       }
     }
   }
-  core->timeToChangeState = 0;
-  core->state = InGameState::PRE_GOAL;
+  phase->timeToChangeState = 0;
+  phase->state = InGameState::PRE_GOAL;
 }
 
 void Goal::Disable_Goal_Img() {
-  CoreGame* core = ingame.get();
+  CoreGame* core = ingame ? ingame.get() : cameraController();
   if (!core) return;
   if (GameObject* g = core->User_Goal_Img.get()) g->setActive(false);
   if (GameObject* g = core->Opponent_Goal_Img.get()) g->setActive(false);
@@ -75,6 +83,9 @@ void registerGoal() {
       .field("Ball", &Goal::Ball)
       .field("goalKeeper", &Goal::goalKeeper)
       .field("ingame", &Goal::ingame)
+      .field("red", &Goal::red)
+      .field("arrayOriginalVertices", &Goal::arrayOriginalVertices)
+      .field("goal_sound", &Goal::goal_sound)
       .op("Disable_Goal_Img", &Goal::Disable_Goal_Img);
 }
 

@@ -3,6 +3,9 @@
 // in by an outfield player, is a goal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/component.h"
 
 namespace fb {
@@ -15,6 +18,9 @@ class Goal : public Component {
   Ref<fb::Ball> Ball;
   Ref<GameObject> goalKeeper;
   Ref<CoreGame> ingame;
+  std::string red;  // the net's mesh resource; kept for the renderer
+  std::vector<Vec3> arrayOriginalVertices;
+  std::string goal_sound;  // the sound that plays is the clip of the object's own source
 
   void onStart() override;
   void onTriggerEnter(Collider& other) override;
@@ -24,6 +30,7 @@ class Goal : public Component {
 
  private:
   bool counts(const fb::Ball& ball) const;
+  CoreGame* cameraController() const;
 };
 
 void registerGoal();

@@ -1,14 +1,478 @@
 #include "match/goal_keeper.h"
 
+#include <algorithm>
+#include <array>
+
+#include "match/ball.h"
+#include "match/core_game.h"
 #include "match/goal.h"
+#include "match/player.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/physics_scene.h"
 
 namespace fb {
 
+namespace {
+
+// Built once: clip names longer than the small-string buffer would otherwise allocate per call.
+const std::string kGuardRest = "gk_guard_rest";
+const std::string kRest = "rest";
+const std::string kRunning = "running";
+const std::string kWalk = "walk";
+const std::string kSave = "gk_save";
+const std::string kSaveDown = "gk_save_down";
+const std::string kSaveUp = "gk_save_up";
+const std::string kRaiseBall = "gk_raise_ball";
+const std::string kThrowUp = "gk_throw_up";
+const std::string kClearLeftUp = "gk_clear_left_up";
+const std::string kClearLeftDown = "gk_clear_left_down";
+const std::string kClearRightUp = "gk_clear_right_up";
+const std::string kClearRightDown = "gk_clear_right_down";
+const std::array<const std::string*, 4> kDiveClips = {&kClearRightUp, &kClearLeftUp, &kClearRightDown,
+                                                     &kClearLeftDown};
+
+constexpr Vec3 kStandingCentre{0, 0.91f, 0};
+constexpr int kAxisX = 0;
+constexpr int kAxisY = 1;
+// Below this the game is paused or behind a panel, not in slow motion.
+constexpr float kFrozenTimeScale = 1e-3f;
+
+float frameTime() { return Engine::current().time.deltaTime; }
+
+const std::string& diveClip(GoalKeeper_State s) {
+  switch (s) {
+    case GoalKeeper_State::JUMP_LEFT: return kClearLeftUp;
+    case GoalKeeper_State::JUMP_RIGHT: return kClearRightUp;
+    case GoalKeeper_State::JUMP_LEFT_RASO: return kClearLeftDown;
+    default: return kClearRightDown;
+  }
+}
+
+bool isRightDive(GoalKeeper_State s) {
+  return s == GoalKeeper_State::JUMP_RIGHT || s == GoalKeeper_State::JUMP_RIGHT_RASO;
+}
+
+bool isLowDive(GoalKeeper_State s) {
+  return s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
+}
+
+}  // namespace
+
+bool GoalKeeper::isDive(GoalKeeper_State s) {
+  return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||
+         s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
+}
+
+void GoalKeeper::onCreate() {
+  for (Transform* child : transform().children())
+    if (ParticleSystem* p = child->gameObject().getComponentInChildren<ParticleSystem>()) {
+      smoke = p;
+      break;
+    }
+  if (ParticleSystem* p = smoke.get()) p->Stop();
+}
+
+void GoalKeeper::onStart() {
+  altura = transform().position().y;
+  hand_bone = SearchHierarchyForBone(&transform(), "Bip001 R Hand");
+  headTransform = SearchHierarchyForBone(&transform(), "Bip001 Head");
+  if (CapsuleCollider* c = gameObject().getComponent<CapsuleCollider>()) {
+    radiusCapsule = c->radius;
+    capsuleCollider = c;
+  }
+  initial_Position = transform().position();
+  state = GoalKeeper_State::RESTING;
+  if (Animation* a = animation()) {
+    if (ClipState* s = a->player().clip(kRunning)) s->setSpeed(1);
+    for (const std::string* clip : kDiveClips) {
+      if (ClipState* s = a->player().clip(*clip)) s->setSpeed(1);
+      a->AddEvent(*clip, kHitGroundTime, "_eventHitGround");
+    }
+  }
+  initialRotation = transform().rotation() * (headTransform ? headTransform->rotation() : Quat(1, 0, 0, 0));
+  players.clear();
+  oponents.clear();
+  scene().findAllWithTag("PlayerTeam1", players);
+  scene().findAllWithTag("OponentTeam", oponents);
+  // The match scene may leave these unset: there is one ball and one controller per match.
+  if (!Ball) Ball = scene().findObjectOfType<fb::Ball>();
+  if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
+}
+
+Transform* GoalKeeper::SearchHierarchyForBone(Transform* current, std::string_view name) {
+  if (!current) return nullptr;
+  if (current->gameObject().name == name) return current;
+  for (Transform* child : current->children())
+    if (Transform* found = SearchHierarchyForBone(child, name)) return found;
+  return nullptr;
+}
+
+void GoalKeeper::_eventHitGround() {
+  AudioSource* s = gameObject().getComponent<AudioSource>();
+  if (!s) return;
+  s->clip = hitGround;
+  s->Play();
+}
+
+void GoalKeeper::SelectWalkOrPlay(float result) { play(result > 0.5f ? kRunning : kWalk); }
+
+void GoalKeeper::TurnControlPlayer(Vec3 target) {
+  float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
+  currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
+  float turn = a * frameTime() * 25.0f;
+  transform().rotate(kUp, transform().inverseTransformPoint(target).x > 0 ? turn : -turn);
+}
+
+bool GoalKeeper::isDiving() const {
+  const Animation* a = animation();
+  if (!a) return false;
+  for (const std::string* clip : kDiveClips)
+    if (a->player().isPlaying(*clip)) return true;
+  return false;
+}
+
+// ---- per frame -----------------------------------------------------------------------------
+
+void GoalKeeper::onFrame() {
+  currentAcceleration = std::clamp(currentAcceleration - frameTime(), 0.0f, 1.0f);
+  if (Animation* a = animation())
+    if (ClipState* s = a->player().clip(kRunning)) s->setSpeed(currentAcceleration + 0.7f);
+  if (!Ball) return;
+  switch (state) {
+    case GoalKeeper_State::RESTING: stepResting(); break;
+    case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(); break;
+    case GoalKeeper_State::STOLE_BALL: stepStoleBall(); break;
+    case GoalKeeper_State::GET_BALL: stepCatch(kSave, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
+    case GoalKeeper_State::GET_BALL_DOWN: stepCatch(kSaveDown, 0.3f, false, GoalKeeper_State::UP_WITH_BALL); break;
+    case GoalKeeper_State::GET_BALL_UP: stepCatch(kSaveUp, 0.1f, true, GoalKeeper_State::PASS_HAND); break;
+    case GoalKeeper_State::UP_WITH_BALL: stepUpWithBall(); break;
+    case GoalKeeper_State::PASS_HAND: stepPassHand(); break;
+    case GoalKeeper_State::SAQUE_PUERTA: break;
+    case GoalKeeper_State::JUMP_LEFT:
+    case GoalKeeper_State::JUMP_RIGHT:
+    case GoalKeeper_State::JUMP_LEFT_RASO:
+    case GoalKeeper_State::JUMP_RIGHT_RASO: stepDive(); break;
+  }
+}
+
+void GoalKeeper::stepResting() {
+  stopSmoke();
+  setCapsuleAxis(kAxisY);
+  setCapsuleCentre(kStandingCentre);
+  if (!playing(kGuardRest)) play(kGuardRest);
+  Vec3 at = transform().position();
+  Vec3 ball = Ball->transform().position();
+  transform().lookAt({ball.x, at.y, ball.z});
+  if (glm::length(Ball->transform().inverseTransformPoint(at)) >= kRushRadius) return;
+  GameObject* owner = Ball->owner.get();
+  bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
+                              (owner->tag == "PlayerTeam1" && gameObject().tag == "GoalKeeper_Opponent"));
+  if (owner && !enemyHolds) return;
+  play(kRest);
+  state = GoalKeeper_State::STOLE_BALL;
+}
+
+void GoalKeeper::stepGoOrigin() {
+  if (Rigidbody* body = ballBody(); body && body->isKinematic()) body->setKinematic(false);
+  setCapsuleCentre(kStandingCentre);
+  SelectWalkOrPlay(currentAcceleration);
+  Vec3 local = transform().inverseTransformPoint(initial_Position);
+  if (!isDiving()) TurnControlPlayer(initial_Position);
+  run(kReturnSpeed);
+  if (glm::length(local) < kHomeRadius) state = GoalKeeper_State::RESTING;
+}
+
+void GoalKeeper::stepStoleBall() {
+  setCapsuleCentre(kStandingCentre);
+  SelectWalkOrPlay(currentAcceleration);
+  Vec3 target = Ball->transform().position();
+  // Aim where a dribbler is going, further ahead the faster it runs.
+  if (GameObject* owner = Ball->owner.get())
+    if (const Player* p = owner->getComponent<Player>()) target += owner->transform.forward() * p->currentAcceleration;
+  TurnControlPlayer(target);
+  run(rushSpeed());
+}
+
+float GoalKeeper::rushSpeed() const {
+  const CoreGame* core = coreGame.get();
+  switch (core ? core->difficulty : LevelOfDifficulty::MEDIUM) {
+    case LevelOfDifficulty::EASY: return 2.0f;
+    case LevelOfDifficulty::MEDIUM: return 3.0f;
+    case LevelOfDifficulty::HARD: return 4.0f;
+  }
+  return 3.0f;
+}
+
+void GoalKeeper::stepCatch(const std::string& clip, float reach, bool kinematic, GoalKeeper_State next) {
+  if (hand_bone) holdBall(hand_bone->position() + transform().forward() * reach, kinematic);
+  if (!kinematic) Ball->owner = &gameObject();
+  if (playing(clip)) return;
+  if (next == GoalKeeper_State::UP_WITH_BALL) {
+    play(kRaiseBall);
+    state = next;
+    return;
+  }
+  beginThrow(1.0f, 2.0f);
+}
+
+void GoalKeeper::stepUpWithBall() {
+  stopSmoke();
+  if (playing(kRaiseBall)) {
+    Ball->owner = &gameObject();
+    if (hand_bone) holdBall(hand_bone->position(), false);
+    faceCentre();
+    return;
+  }
+  if (hand_bone) holdBall(hand_bone->position() + transform().forward() * 0.3f, true);
+  timeToSacar -= frameTime();
+  if (timeToSacar < 0) beginThrow(2.0f, 3.0f);
+}
+
+void GoalKeeper::beginThrow(float holdMin, float holdMax) {
+  timeToSacar = Engine::current().random.range(holdMin, holdMax);
+  play(kThrowUp);
+  state = GoalKeeper_State::PASS_HAND;
+}
+
+void GoalKeeper::stepPassHand() {
+  faceCentre();
+  Ball->owner = &gameObject();
+  stopSmoke();
+  Animation* a = animation();
+  const ClipState* clip = a ? a->player().clip(kThrowUp) : nullptr;
+  float t = clip ? clip->normalizedTime() : 0.0f;
+  Rigidbody* body = ballBody();
+  bool held = body && body->isKinematic();
+  if (t < kThrowRelease && held && hand_bone) holdBall(hand_bone->position(), true);
+  if (t > kThrowRelease && held) release();
+  if (playing(kThrowUp)) return;
+  // A frame long enough to jump past the release point still throws, once.
+  if (body && body->isKinematic()) release();
+  Ball->owner.reset();
+  state = GoalKeeper_State::GO_ORIGIN_GOALKEEPER;
+}
+
+void GoalKeeper::release() {
+  Rigidbody* body = ballBody();
+  if (!body) return;
+  Vec3 d = SetPlayerToPassWithHand() - Ball->transform().position();
+  body->setKinematic(false);
+  float scale = throwMass > 0 ? body->mass / throwMass : 1.0f;
+  // A continuous force added outside a step acts on the next step only.
+  body->addForce(d * (kThrowGain * scale), ForceMode::Force);
+}
+
+void GoalKeeper::stepDive() {
+  setCapsuleAxis(kAxisX);  // the body lies along its arms
+  if (isLowDive(state)) setCapsuleCentre(Vec3(0));
+  const std::string& clip = diveClip(state);
+  Animation* a = animation();
+  const ClipState* cs = a ? a->player().clip(clip) : nullptr;
+  float t = cs ? cs->normalizedTime() : 1.0f;
+  if (t < kDiveSlidePhase) {
+    float side = isRightDive(state) ? 1.0f : -1.0f;
+    transform().setPosition(transform().position() + transform().right() * (side * distanceToJump * frameTime()));
+  } else {
+    // Ends a slowed shot for the save; a paused game stays paused.
+    float& scale = Engine::current().time.timeScale;
+    if (scale > kFrozenTimeScale) scale = 1;
+  }
+  if (despeje) {
+    Ball->owner = &gameObject();
+    if (hand_bone) holdBall(hand_bone->position() + hand_bone->forward() * 0.2f, true);
+  }
+  if (playing(clip)) return;
+  if (despeje) {
+    beginThrow(1.0f, 2.0f);
+  } else {
+    play(kRest);
+    state = GoalKeeper_State::STOLE_BALL;
+  }
+  setCapsuleAxis(kAxisY);
+  despeje = false;
+}
+
+// ---- helpers -------------------------------------------------------------------------------
+
+void GoalKeeper::run(float speed) {
+  transform().setPosition(transform().position() + transform().forward() * (speed * frameTime() * currentAcceleration));
+  if (ParticleSystem* p = smoke.get(); p && !p->isPlaying()) p->Play();
+  currentAcceleration += accelerationValue * frameTime();
+}
+
+void GoalKeeper::play(const std::string& clip) {
+  if (Animation* a = animation()) a->Play(clip);
+}
+
+bool GoalKeeper::playing(const std::string& clip) const {
+  const Animation* a = animation();
+  return a && a->IsPlaying(clip);
+}
+
+void GoalKeeper::holdBall(Vec3 at, bool kinematic) {
+  Rigidbody* body = ballBody();
+  if (body && kinematic && !body->isKinematic()) body->setKinematic(true);
+  Ball->transform().setPosition(at);
+  if (hand_bone) Ball->transform().setRotation(hand_bone->rotation());
+  // A dynamic ball in the hands would otherwise gather fall speed frame after frame.
+  if (body && !body->isKinematic()) body->setVelocity(Vec3(0));
+}
+
+void GoalKeeper::faceCentre() {
+  if (GameObject* centre = centro_campo.get()) {
+    transform().lookAt(centre->transform.position());
+  } else if (Goal* g = goal.get()) {
+    transform().lookAt(transform().position() + g->transform().forward());
+  }
+}
+
+// Every change rebuilds the body and forgets its contacts, so only real changes are made.
+void GoalKeeper::setCapsuleAxis(int direction) {
+  if (CapsuleCollider* c = capsuleCollider.get(); c && c->direction != direction) c->setDirection(direction);
+}
+
+void GoalKeeper::setCapsuleCentre(Vec3 centre) {
+  if (CapsuleCollider* c = capsuleCollider.get(); c && c->center != centre) c->setCenter(centre);
+}
+
+void GoalKeeper::stopSmoke() {
+  if (ParticleSystem* p = smoke.get(); p && p->isPlaying()) p->Stop();
+}
+
+void GoalKeeper::playKick() {
+  if (AudioSource* s = gameObject().getComponent<AudioSource>()) s->PlayOneShot(kick);
+}
+
+Rigidbody* GoalKeeper::ballBody() const {
+  const fb::Ball* b = Ball.get();
+  return b ? b->body() : nullptr;
+}
+
+bool GoalKeeper::isBall(const Collision& c) const {
+  const fb::Ball* b = Ball.get();
+  return b && c.gameObject == &b->gameObject();
+}
+
+// ---- late step -----------------------------------------------------------------------------
+
+void GoalKeeper::onLateFrame() {
+  if (fb::Ball* b = Ball.get(); b && headTransform) {
+    Vec3 ball = b->transform().position();
+    if (transform().inverseTransformPoint(ball).z > 0) {
+      Vec3 toBall = ball + kUp - headTransform->position();
+      headTransform->setRotation(lookRotation(toBall) * initialRotation);
+      Vec3 e = headTransform->eulerAngles();
+      headTransform->setEulerAngles({e.x, e.y, -90.0f});
+    }
+  }
+  Vec3 p = transform().position();
+  transform().setPosition({p.x, altura, p.z});
+  transform().setEulerAngles({0, transform().eulerAngles().y, 0});
+}
+
+// ---- contacts ------------------------------------------------------------------------------
+
+void GoalKeeper::onContactStart(const Collision& c) {
+  if (!c.gameObject) return;
+  const std::string& tag = c.gameObject->tag;
+  if (tag == "PlayerTeam1" || tag == "OponentTeam") {
+    if (c.contactCount > 0 && currentAcceleration > 0) {
+      Vec3 n = c.contacts[0].normal;
+      Vec3 centre = transform().position() + (capsuleCollider ? capsuleCollider->center : Vec3(0));
+      Vec3 point = c.contacts[0].point;
+      float dist = glm::length(Vec2(point.x - centre.x, point.z - centre.z));
+      transform().setPosition(transform().position() + Vec3(n.x, 0, n.z) * (radiusCapsule - dist + 0.05f));
+    }
+    currentAcceleration = 0;
+    return;
+  }
+  if (!isBall(c)) return;
+  Rigidbody* body = ballBody();
+  bool holding = state == GoalKeeper_State::STOLE_BALL || state == GoalKeeper_State::UP_WITH_BALL ||
+                 state == GoalKeeper_State::PASS_HAND;
+  if (body && !body->isKinematic() && !holding && glm::length(c.relativeVelocity) > 2.0f) playKick();
+}
+
+void GoalKeeper::onContactStay(const Collision& c) {
+  CoreGame* core = coreGame.get();
+  if (!core || core->state != InGameState::PLAYING || !isBall(c)) return;
+  core->lastTouched = &gameObject();
+  if (state == GoalKeeper_State::RESTING || state == GoalKeeper_State::GO_ORIGIN_GOALKEEPER ||
+      state == GoalKeeper_State::STOLE_BALL) {
+    playKick();
+    float h = transform().inverseTransformPoint(Ball->transform().position()).y;
+    // The bands overlap on purpose: a ball between 0.34 and 0.35 ends as a middle catch.
+    if (h < 0.35f) {
+      Ball->owner = &gameObject();
+      play(kSaveDown);
+      state = GoalKeeper_State::GET_BALL_DOWN;
+    }
+    if (h > 0.34f && h < 1.3f) {
+      Ball->owner = &gameObject();
+      play(kSave);
+      state = GoalKeeper_State::GET_BALL;
+    }
+    if (h > 1.3f) {
+      Ball->owner = &gameObject();
+      play(kSaveUp);
+      state = GoalKeeper_State::GET_BALL_UP;
+    }
+  }
+  if (isDive(state) && !despeje) despeje = true;
+}
+
+// ---- the hand throw ------------------------------------------------------------------------
+
+Vec3 GoalKeeper::SetPlayerToPassWithHand() {
+  const std::vector<GameObject*>& mates = isHomeKeeper() ? players : oponents;
+  GameObject* receiver = SearchPlayerNearBall(mates);
+  if (!receiver && !mates.empty()) receiver = mates.front();
+  // Nobody to throw to (a side without outfield players): out toward the pitch.
+  if (!receiver) return transform().position() + transform().forward() * 10.0f;
+  if (Player* p = receiver->getComponent<Player>()) p->SetState(Player_State::WAITING_FOR_PASS);
+  return receiver->transform.position();
+}
+
+GameObject* GoalKeeper::SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers) const {
+  const fb::Ball* b = Ball.get();
+  if (!b) return nullptr;
+  GameObject* best = nullptr;
+  float bestDistance = 1000.0f;
+  for (GameObject* o : arrayPlayers) {
+    const Player* p = o ? o->getComponent<Player>() : nullptr;
+    if (!p || p->temporallyUnselectable) continue;
+    Vec3 at = o->transform.position();
+    float d = glm::length(b->transform().inverseTransformPoint(at));
+    if (d < bestDistance && transform().inverseTransformPoint(at).z > 2.0f) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 void registerGoalKeeper() {
   registerType<GoalKeeper>("GoalKeeper")
+      .field("hitGround", &GoalKeeper::hitGround)
+      .field("kick", &GoalKeeper::kick)
+      .field("accelerationValue", &GoalKeeper::accelerationValue)
       .enumField("state", &GoalKeeper::state, kGoalKeeperStateNames)
+      .field("despeje", &GoalKeeper::despeje)
       .field("goal", &GoalKeeper::goal)
-      .field("initial_Position", &GoalKeeper::initial_Position);
+      .field("centro_campo", &GoalKeeper::centro_campo)
+      .field("Ball", &GoalKeeper::Ball)
+      .field("initial_Position", &GoalKeeper::initial_Position)
+      .field("timeToSacar", &GoalKeeper::timeToSacar)
+      .field("currentAcceleration", &GoalKeeper::currentAcceleration)
+      .field("radiusCapsule", &GoalKeeper::radiusCapsule)
+      .field("coreGame", &GoalKeeper::coreGame)
+      .field("altura", &GoalKeeper::altura)
+      .field("distanceToJump", &GoalKeeper::distanceToJump)
+      .field("throwMass", &GoalKeeper::throwMass)
+      .op("_eventHitGround", &GoalKeeper::_eventHitGround)
+      .op("SelectWalkOrPlay", &GoalKeeper::SelectWalkOrPlay);
 }
 
 }  // namespace fb

@@ -1,6 +1,11 @@
-// A goalkeeper of either side (tag "GoalKeeper" or "GoalKeeper_Opponent"): its state, its spot
-// and the goal it defends.
+// A goalkeeper of either side (tag "GoalKeeper" or "GoalKeeper_Opponent"): guards its spot
+// facing the ball, rushes out at a loose or enemy ball nearby, catches at three heights, dives
+// when its GoalKeeperJumper child says so, and restarts play with a hand throw to a team-mate.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "match/match_types.h"
 #include "platform/animation.h"
@@ -8,18 +13,94 @@
 
 namespace fb {
 
+class Ball;
+class CapsuleCollider;
+class CoreGame;
 class Goal;
+class ParticleSystem;
+class Rigidbody;
 
 class GoalKeeper : public Component {
  public:
+  std::string hitGround;
+  std::string kick;
+  float accelerationValue = 3.0f;
   GoalKeeper_State state = GoalKeeper_State::RESTING;
+  bool despeje = false;
   Ref<Goal> goal;
+  Ref<GameObject> centro_campo;
+  Ref<fb::Ball> Ball;
   Vec3 initial_Position{0};
+  Transform* hand_bone = nullptr;
+  float timeToSacar = 1.0f;
+  Ref<CapsuleCollider> capsuleCollider;
+  Transform* headTransform = nullptr;
+  float currentAcceleration = 0;
+  Ref<ParticleSystem> smoke;
+  float radiusCapsule = 0;
+  Quat initialRotation{1, 0, 0, 0};
+  Ref<CoreGame> coreGame;
+  float altura = 0;
+  float distanceToJump = 0;
+  std::vector<GameObject*> players;
+  std::vector<GameObject*> oponents;
+  // The throw's force is tuned for a ball of this mass and scaled to the ball in play, so a
+  // light match ball is not fired off at hundreds of metres a second.
+  float throwMass = 6.0f;
 
-  void onStart() override { initial_Position = transform().position(); }
+  static constexpr float kRushRadius = 5.0f;
+  static constexpr float kHomeRadius = 0.5f;
+  static constexpr float kReturnSpeed = 5.0f;
+  static constexpr float kThrowRelease = 0.65f;
+  static constexpr float kThrowGain = 500.0f;
+  static constexpr float kDiveSlidePhase = 0.45f;
+  static constexpr float kHitGroundTime = 0.6f;
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void onLateFrame() override;
+  void onContactStart(const Collision& c) override;
+  void onContactStay(const Collision& c) override;
+
   GoalKeeper_State GetState() const { return state; }
   void SetState(GoalKeeper_State s) { state = s; }
   Animation* animation() const { return gameObject().getComponent<Animation>(); }
+
+  static Transform* SearchHierarchyForBone(Transform* current, std::string_view name);
+  void _eventHitGround();
+  void TurnControlPlayer(Vec3 target);
+  Vec3 SetPlayerToPassWithHand();
+  GameObject* SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers) const;
+  void SelectWalkOrPlay(float result);
+
+  // The same four clips CoreGame::CheckIfGKisFlying looks for, checked without building strings.
+  bool isDiving() const;
+  static bool isDive(GoalKeeper_State s);
+  bool isHomeKeeper() const { return gameObject().tag == "GoalKeeper"; }
+
+ private:
+  void stepResting();
+  void stepGoOrigin();
+  void stepStoleBall();
+  void stepCatch(const std::string& clip, float reach, bool kinematic, GoalKeeper_State next);
+  void stepUpWithBall();
+  void stepPassHand();
+  void stepDive();
+  void release();
+  void run(float speed);
+  void play(const std::string& clip);
+  bool playing(const std::string& clip) const;
+  void holdBall(Vec3 at, bool kinematic);
+  void faceCentre();
+  void setCapsuleAxis(int direction);
+  void setCapsuleCentre(Vec3 centre);
+  void stopSmoke();
+  void playKick();
+  void beginThrow(float holdMin, float holdMax);
+  bool isBall(const Collision& c) const;
+  Rigidbody* ballBody() const;
+  float rushSpeed() const;
 };
 
 void registerGoalKeeper();

@@ -1,22 +1,546 @@
 #include "match/player.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "match/ball.h"
+#include "match/core_game.h"
+#include "match/goal_keeper.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/particles.h"
+#include "platform/physics_scene.h"
+
 namespace fb {
 
-void Player::onStart() {
-  initialPosition = transform().position();
-  originalPosition = initialPosition;
+namespace {
+
+float frameTime() { return Engine::current().time.deltaTime; }
+Random& rng() { return Engine::current().random; }
+
+constexpr float kHomeRunFactor = 5.5f;     // running home or to the leash point
+constexpr float kControlledFactor = 6.0f;  // the user's player
+constexpr float kCarrySlowdown = 0.7f;     // running with the ball at the feet
+constexpr float kWaitTurnRate = 180.0f;    // degrees per second, turning toward an incoming ball
+
+struct ClipSpeed {
+  const char* clip;
+  float speed;
+};
+constexpr ClipSpeed kClipSpeeds[] = {
+    {"rest", 1.0f},
+    {"running", 1.2f},
+    {"pass", 2.0f},
+    {"shoot", 1.5f},
+    {"shoot2", 3.0f},
+    {"tackle", 2.0f},
+    {"start-run", 1.0f},
+    {"arranque_balon", 1.0f},
+    {"retroceder_bucle", 1.5f},
+    {"change-direction", 1.3f},
+};
+
+struct ClipEvent {
+  const char* clip;
+  float time;
+  const char* handler;
+};
+constexpr ClipEvent kKickEvents[] = {
+    {"pass", 0.5f, "_eventPass"},
+    {"shoot", 0.4f, "_eventShoot"},
+    {"shoot2", 1.3f, "_eventShoot"},
+    {"tackle", 0.5f, "_eventTackle"},
+};
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void Player::onCreate() {
+  coreGame = scene().findObjectOfType<CoreGame>();
+  Ball = scene().findObjectOfType<fb::Ball>();
+  if (Animation* a = animation()) a->Stop();
+  temporallyUnselectable = false;
+  smoke = gameObject().getComponentInChildren<ParticleSystem>();
+  if (ParticleSystem* s = smoke.get()) s->Stop();
+  if (auto* capsule = gameObject().getComponent<CapsuleCollider>()) originalCapsuleHeight = capsule->height;
 }
 
-void registerPlayer() {
-  registerType<Player>("Player")
-      .field("Name", &Player::Name)
-      .enumField("type", &Player::type, kTypePlayerNames)
-      .field("Speed", &Player::Speed)
-      .field("initialPosition", &Player::initialPosition)
-      .field("originalPosition", &Player::originalPosition)
-      .field("temporallyUnselectable", &Player::temporallyUnselectable)
-      .enumField("state", &Player::state, kPlayerStateNames)
-      .enumField("prevState", &Player::prevState, kPlayerStateNames);
+void Player::onStart() {
+  core = scene().find("InGame");
+  if (GameObject* keeper = scene().findWithTag("GoalKeeper_Opponent"))
+    goalKeeperOponent = keeper->getComponent<GoalKeeper>();
+  speedOfOponentAttack = speedOfOponent = 0;
+  if (CoreGame* c = controller()) switch (c->difficulty) {
+      case LevelOfDifficulty::EASY:
+        speedOfOponentAttack = 2.0f, speedOfOponent = 2.0f;
+        break;
+      case LevelOfDifficulty::MEDIUM:
+        speedOfOponentAttack = 5.0f, speedOfOponent = 4.5f;
+        break;
+      case LevelOfDifficulty::HARD:
+        speedOfOponentAttack = 6.0f, speedOfOponent = 5.5f;
+        break;
+    }
+  // Selectability follows the countdown from the very first frame, whichever of the ball and
+  // the players steps first in it.
+  temporallyUnselectable = timeToBeSelectable >= 0;
+  randomDistanceToShoot = rng().range(7.0f, 10.0f);
+  altura = transform().position().y;
+  Transform* head = SearchHierarchyForBone(&transform(), "Bip001 Head");
+  headTransform = head ? &head->gameObject() : nullptr;
+  if (auto* capsule = gameObject().getComponent<CapsuleCollider>()) {
+    capsuleCollider = capsule;
+    radiusCapsule = capsule->radius;
+  }
+  players.clear();
+  oponents.clear();
+  scene().findAllWithTag("PlayerTeam1", players);
+  scene().findAllWithTag("OponentTeam", oponents);
+  if (isHuman() || gameObject().tag == "OponentTeam") initialPosition = originalPosition = transform().position();
+  if (Animation* a = animation()) {
+    for (const ClipSpeed& s : kClipSpeeds)
+      if (ClipState* c = a->player().clip(s.clip)) c->setSpeed(s.speed);
+    for (const ClipEvent& e : kKickEvents) a->player().addEvent(e.clip, e.time, e.handler);
+    a->player().play("rest");
+  }
+  // The head's rest turn relative to the body, so the look rule keeps the rig's own bone axes
+  // whatever way the player faces at kick-off.
+  if (head) initialRotation = glm::inverse(transform().rotation()) * head->rotation();
+}
+
+Transform* Player::SearchHierarchyForBone(Transform* current, const std::string& name) {
+  if (!current) return nullptr;
+  if (current->gameObject().name == name) return current;
+  for (Transform* child : current->children())
+    if (Transform* found = SearchHierarchyForBone(child, name)) return found;
+  return nullptr;
+}
+
+CoreGame* Player::controller() const {
+  if (CoreGame* c = coreGame.get()) return c;
+  return CoreGame::Instance.get();
+}
+
+fb::Ball* Player::ball() const { return Ball.get(); }
+
+bool Player::holdsBall() const {
+  const fb::Ball* b = ball();
+  return b && b->owner.get() == &gameObject();
+}
+
+void Player::setCapsuleHeight(float h) {
+  CapsuleCollider* capsule = capsuleCollider.get();
+  if (capsule && capsule->height != h) capsule->setHeight(h);
+}
+
+// ---- per frame ----
+
+void Player::onFrame() {
+  if (endOfMatch()) return;
+  float dt = frameTime();
+  currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
+  if (Animation* a = animation())
+    if (ClipState* run = a->player().clip("running")) run->setSpeed(currentAcceleration + 0.7f);
+  if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
+  stamina = std::clamp(stamina, 0.3f, 1.0f);
+  stepState();
+  timeToBeSelectable -= dt;
+  temporallyUnselectable = timeToBeSelectable >= 0;
+}
+
+bool Player::endOfMatch() {
+  CoreGame* c = core ? core->getComponent<CoreGame>() : controller();
+  if (!c || !c->end) return false;
+  bool won = (isHuman() && c->score_local > c->score_visiting) ||
+             (gameObject().tag == "OponentTeam" && c->score_visiting > c->score_local);
+  if (won) celebrate("win");
+  return true;
+}
+
+void Player::stepState() {
+  fb::Ball* b = ball();
+  switch (state) {
+    case Player_State::PREPARE_TO_KICK_OFF:
+      if (b) {
+        Vec3 at = b->transform().position();
+        at.y = transform().position().y;
+        transform().lookAt(at);
+      }
+      break;
+    case Player_State::PASSING:
+      smokeOff();
+      if (!isPlaying("pass")) {
+        if (b) b->owner.reset();
+        state = Player_State::MOVE_AUTOMATIC;
+      }
+      break;
+    case Player_State::SHOOTING:
+      smokeOff();
+      if (!isPlaying("shoot") && !isPlaying("shoot2")) {
+        if (b) b->timeShootButtonPressed = 0;
+        state = Player_State::MOVE_AUTOMATIC;
+        restoreCapsuleHeight();
+      }
+      break;
+    case Player_State::CELEBRATION:
+      celebrate("win");
+      break;
+    case Player_State::SAD:
+      celebrate("lose");
+      break;
+    case Player_State::CONTROLLING:
+      if (isHuman()) Case_Controlling();
+      break;
+    case Player_State::MOVE_AUTOMATIC:
+      moveAutomatic();
+      break;
+    case Player_State::STOLE_BALL:
+      stealBall();
+      break;
+    case Player_State::OPONENT_ATTACK:
+      Case_Oponent_Attack();
+      break;
+    case Player_State::TACKLE:
+      slide();
+      break;
+    case Player_State::WAITING_FOR_PASS:
+      waitForPass();
+      break;
+    default:
+      break;  // states no rule enters
+  }
+}
+
+void Player::celebrate(const char* clip) {
+  smokeOff();
+  play(clip);
+}
+
+// ---- movement helpers ----
+
+void Player::accelerate() { currentAcceleration += accelerationValue * frameTime(); }
+
+void Player::runStep(float factor, float speed) {
+  Transform& t = transform();
+  t.setPosition(t.position() + t.forward() * (factor * frameTime() * stamina * speed * currentAcceleration));
+}
+
+void Player::glideStep() {
+  Transform& t = transform();
+  actualVelocityPlayer = t.forward() * (2.0f * frameTime() * Speed * currentAcceleration);
+  t.setPosition(t.position() + actualVelocityPlayer);
+}
+
+void Player::smokeOn() {
+  ParticleSystem* s = smoke.get();
+  if (s && !s->isPlaying()) s->Play();
+}
+
+void Player::smokeOff() {
+  if (ParticleSystem* s = smoke.get()) s->Stop();
+}
+
+void Player::play(std::string_view clip) {
+  if (Animation* a = animation()) a->player().play(clip);
+}
+
+void Player::crossFade(std::string_view clip) {
+  if (Animation* a = animation()) a->player().crossFade(clip);
+}
+
+bool Player::isPlaying(std::string_view clip) const {
+  const Animation* a = animation();
+  return a && a->player().isPlaying(clip);
+}
+
+void Player::playSound(const std::string& clip) {
+  if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(clip, 1.0f);
+}
+
+void Player::TurnControlPlayer(Vec3 target) {
+  Transform& t = transform();
+  float a = 0.25f * angleBetween(t.forward(), target - t.position());
+  // Sharp turns cost speed: up to a quarter of it for a point straight behind.
+  currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
+  float turn = a * frameTime() * 15.0f;
+  bool toTheRight = t.inverseTransformPoint(target).x > 0;
+  t.rotate(Vec3(0, toTheRight ? turn : -turn, 0), Space::Self);
+}
+
+void Player::SelectWalkOrPlay(float a) {
+  if (a > 0.5f) {
+    crossFade(stamina < 0.5f ? "runtired" : "running");
+  } else {
+    crossFade("walk");
+  }
+}
+
+void Player::Reposo() { crossFade(stamina < 0.6f ? "tired" : "rest"); }
+
+void Player::PlayerComeBack() {
+  accelerate();
+  TurnControlPlayer(initialPosition);
+  play("running");
+  runStep(kHomeRunFactor, Speed);
+}
+
+void Player::MoveInsideLimits(float distanceToBall) {
+  fb::Ball* b = ball();
+  if (!b) return;
+  Transform& t = transform();
+  Vec3 towardBall = normalizedOrZero(b->transform().position() - t.position());
+  Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
+  // Within 5 of the ball a player holds its ground rather than crowd the ball.
+  Vec3 offset = distanceToBall > 5.0f ? t.inverseTransformPoint(leash) : Vec3(0);
+  if (glm::length(offset) < 1.5f) {
+    if (currentAcceleration > 0) {
+      glideStep();
+      SelectWalkOrPlay(currentAcceleration);
+    } else {
+      Reposo();
+      smokeOff();
+    }
+    return;
+  }
+  TurnControlPlayer(t.transformPoint(offset));
+  smokeOn();
+  accelerate();
+  SelectWalkOrPlay(currentAcceleration);
+  runStep(kHomeRunFactor, Speed);
+}
+
+// ---- states ----
+
+void Player::Case_Controlling() {
+  fb::Ball* b = ball();
+  if (!b) return;
+  if (b->inputPlayer.get() != &gameObject()) {
+    state = Player_State::MOVE_AUTOMATIC;
+    return;
+  }
+  float h = b->fHorizontal, v = b->fVertical;
+  if (h == 0 && v == 0) {
+    if (currentAcceleration > 0) {
+      glideStep();
+      SelectWalkOrPlay(currentAcceleration);
+    } else {
+      Reposo();
+      smokeOff();
+    }
+  } else {
+    smokeOn();
+    currentAcceleration += std::sqrt(h * h + v * v) * accelerationValue * frameTime();
+    Vec3 right = kRight, forward = kForward;
+    if (CoreGame* c = controller()) {
+      right = c->transform().right();
+      forward = c->transform().forward();
+    }
+    Transform& t = transform();
+    TurnControlPlayer(t.position() + flat(right) * h + flat(forward) * v);
+    SelectWalkOrPlay(currentAcceleration);
+    float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
+    actualVelocityPlayer = t.forward() * (kControlledFactor * frameTime() * stamina * speed * currentAcceleration);
+    t.setPosition(t.position() + actualVelocityPlayer);
+  }
+  if (b->bPassButton && holdsBall()) {
+    b->timeShootButtonPressed = 0;
+    play("pass");
+    timeToBeSelectable = 2.0f;
+    state = Player_State::PASSING;
+    b->pressiPhonePassButton = false;
+  }
+  if (b->pressiPhoneShootButtonEnded && holdsBall() && b->playerPressing() == &gameObject()) {
+    play(barPosition > 32 ? "shoot2" : "shoot");
+    timeToBeSelectable = 2.0f;
+    state = Player_State::SHOOTING;
+    b->pressiPhoneShootButtonEnded = false;
+  }
+  if (b->bPassButton && !holdsBall()) {
+    playSound(skid);
+    play("tackle");
+    state = Player_State::TACKLE;
+    b->pressiPhonePassButton = false;
+  }
+}
+
+void Player::moveAutomatic() {
+  timeToWaitStole = 0;
+  fb::Ball* b = ball();
+  Vec3 at = transform().position();
+  if (distance(at, initialPosition) > maxDistanceFromPosition) {
+    PlayerComeBack();
+  } else if (b) {
+    MoveInsideLimits(distance(at, b->transform().position()));
+  }
+}
+
+void Player::stealBall() {
+  fb::Ball* b = ball();
+  if (!b) return;
+  Transform& t = transform();
+  Vec3 at = t.position();
+  Vec3 rounded{std::nearbyint(at.x), at.y, std::nearbyint(at.z)};
+  // Without a keeper to defend there is no goal side to cut off: the presser goes at the carrier.
+  if (GoalKeeper* keeper = goalKeeperOponent.get()) dirGeneral = normalizedOrZero(keeper->initial_Position - at);
+  accelerate();
+  restoreCapsuleHeight();
+  GameObject* holder = b->owner.get();
+  bool humanHolds = holder && holder->tag == "PlayerTeam1";
+  Vec3 ballAt = b->transform().position();
+  Vec3 aim = humanHolds ? holder->transform.position() + 4.0f * dirGeneral : ballAt;
+  if (timeToWaitStole > periodTimeToWaitStole) aim = ballAt;
+  bool move = true;
+  if (distance(rounded, aim) > 1.0f) {
+    smokeOn();
+  } else {
+    // Goal side of the carrier: hold off and get the breath back before going in.
+    smokeOff();
+    timeToWaitStole += frameTime();
+    if (humanHolds) {
+      currentAcceleration = 0;
+      stamina += frameTime();
+      play("alert");
+    }
+    move = !holder;
+  }
+  if (move) {
+    TurnControlPlayer(aim);
+    SelectWalkOrPlay(currentAcceleration);
+    runStep(speedOfOponent, Speed);
+  }
+  if (!humanHolds || holder == &gameObject()) return;
+  Vec3 local = t.inverseTransformPoint(ballAt);
+  bool inReach = local.z > 0 && local.z < 1.0f && local.x > -2.0f && local.x < 2.0f && glm::length(local) < 1.0f;
+  if (inReach && rng().range(0, 3) == 2) {
+    timeToWaitStole = 0;
+    play("tackle");
+    playSound(skid);
+    state = Player_State::TACKLE;
+  }
+}
+
+bool Player::SomeoneInFront() const {
+  const Transform& t = transform();
+  for (GameObject* o : oponents)
+    if (o != &gameObject() && o->activeInHierarchy() && t.inverseTransformPoint(o->transform.position()).z > 0)
+      return true;
+  return false;
+}
+
+void Player::Case_Oponent_Attack() {
+  smokeOn();
+  accelerate();
+  SelectWalkOrPlay(currentAcceleration);
+  GameObject* goal = goalPosition.get();
+  if (goal) TurnControlPlayer(goal->transform.position());
+  runStep(speedOfOponentAttack, holdsBall() ? Speed * kCarrySlowdown : Speed);
+  timeToPass -= frameTime();
+  if (timeToPass < 0) {
+    timeToPass = rng().range(1.0f, 3.0f);
+    if (SomeoneInFront()) {
+      play("pass");
+      timeToBeSelectable = 2.0f;
+      state = Player_State::PASSING;
+    }
+  }
+  if (!goal) return;
+  Transform& t = transform();
+  Vec3 at = t.position();
+  Vec3 target = goal->transform.position();
+  float depth = goal->transform.inverseTransformPoint(at).z;  // distance out from the goal line
+  if (depth < 1.0f) {
+    timeToPass = rng().range(1.0f, 3.0f);
+    play("pass");
+    timeToBeSelectable = 1.0f;
+    SetState(Player_State::PASSING);
+  }
+  bool facing = angleBetween(t.forward(), target - at) < 20.0f && t.inverseTransformPoint(target).z > 0;
+  if (facing && distance(at, target) < randomDistanceToShoot && depth > 4.0f) {
+    // Selectability follows the countdown from the very first frame, whichever of the ball and
+    // the players steps first in it.
+    temporallyUnselectable = timeToBeSelectable >= 0;
+    randomDistanceToShoot = rng().range(7.0f, 10.0f);
+    state = Player_State::SHOOTING;
+    play(randomDistanceToShoot > 8.0f ? "shoot2" : "shoot");
+    timeToBeSelectable = 1.0f;
+    temporallyUnselectable = true;
+  }
+}
+
+void Player::slide() {
+  smokeOn();
+  Animation* a = animation();
+  ClipState* clip = a ? a->player().clip("tackle") : nullptr;
+  if (clip && a->player().isPlaying("tackle")) {
+    Transform& t = transform();
+    float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * frameTime() * (1.0f - clip->normalizedTime());
+    t.setPosition(t.position() + t.forward() * push);
+    if (gameObject().tag == "OponentTeam") stamina -= 0.2f * frameTime();
+    return;
+  }
+  if (fb::Ball* b = ball()) b->owner.reset();
+  restoreCapsuleHeight();
+  Reposo();
+  temporallyUnselectable = false;
+  state = isHuman() ? Player_State::MOVE_AUTOMATIC : Player_State::STOLE_BALL;
+}
+
+void Player::waitForPass() {
+  smokeOff();
+  timeToFinishWaitForPass -= frameTime();
+  if (timeToFinishWaitForPass < 0) {
+    state = Player_State::MOVE_AUTOMATIC;
+    timeToFinishWaitForPass = periodTimeToFinishWaitForPass;
+  }
+  if (fb::Ball* b = ball()) {
+    Transform& t = transform();
+    Vec3 ballAt = b->transform().position();
+    float remaining = std::fabs(signedAngleY(flat(t.forward()), flat(ballAt - t.position())));
+    // At most what is left to turn, so a player facing the ball stands still instead of wobbling.
+    float turn = std::min(kWaitTurnRate * frameTime(), remaining);
+    t.rotate(Vec3(0, t.inverseTransformPoint(ballAt).x > 0 ? turn : -turn, 0), Space::Self);
+  }
+  play("rest");
+}
+
+// ---- after every frame's steps ----
+
+void Player::onLateFrame() {
+  if (isHuman()) type = TypePlayer::ATTACKER;
+  followPossession();
+  lookAtBall();
+  Transform& t = transform();
+  Vec3 at = t.position();
+  if (at.y != altura) t.setPosition({at.x, altura, at.z});
+  Vec3 e = t.eulerAngles();
+  if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
+}
+
+void Player::followPossession() {
+  fb::Ball* b = ball();
+  GameObject* holder = b ? b->owner.get() : nullptr;
+  if (holder != &gameObject()) restoreCapsuleHeight();
+  if (!holder || holder->tag != gameObject().tag) {
+    initialPosition = originalPosition;
+    return;
+  }
+  // A tired side stops pushing up behind its carrier.
+  if (stamina <= 0.6f) return;
+  float ahead = type == TypePlayer::ATTACKER ? 5.0f : type == TypePlayer::MIDDLER ? 2.0f : -2.0f;
+  initialPosition.z = holder->transform.position().z + holder->transform.forward().z * ahead;
+}
+
+void Player::lookAtBall() {
+  fb::Ball* b = ball();
+  GameObject* head = headTransform.get();
+  if (!b || !head || state == Player_State::STOLE_BALL) return;
+  Vec3 ballAt = b->transform().position();
+  if (transform().inverseTransformPoint(ballAt).z <= 1.0f) return;
+  Transform& h = head->transform;
+  h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
 }
 
 }  // namespace fb

@@ -1,6 +1,13 @@
-// An outfield player of either side (the tag tells which): its role, kick-off spot, state and
-// selectability.
+// An outfield player of either side (the tag tells which: "PlayerTeam1" is the user's side,
+// "OponentTeam" the computer's). One state machine drives both sides: the user's controlled
+// player, pressing, attacking with the ball, off-ball positioning around a home spot that
+// follows possession, sliding tackles and waiting for passes. The kicks at the animation
+// events, taking the ball on contact and the two bars over the controlled player live in
+// player_actions.cpp.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "match/match_types.h"
 #include "platform/animation.h"
@@ -8,23 +15,126 @@
 
 namespace fb {
 
+class Ball;
+class CapsuleCollider;
+class CoreGame;
+class GoalKeeper;
+class ParticleSystem;
+
 class Player : public Component {
  public:
+  static constexpr float STAMINA_DIVIDER = 64.0f;
+
+  Ref<GameObject> core;  // the object named "InGame"
+  float accelerationValue = 3.0f;
+  std::string skid;        // tackle sound
+  std::string pass_sound;  // kick sound of passes and shots
   std::string Name;
   TypePlayer type = TypePlayer::DEFENDER;
   float Speed = 1;
+  Vec3 actualVelocityPlayer{0};
+  Ref<fb::Ball> Ball;
+  std::vector<GameObject*> players, oponents;
   Vec3 initialPosition{0};
   Vec3 originalPosition{0};
+  Ref<GameObject> goalPosition;  // the point a computer carrier runs to and shoots at
+  Ref<GameObject> headTransform;
   bool temporallyUnselectable = false;
+  float timeToBeSelectable = 1.0f;
+  float maxDistanceFromPosition = 20.0f;
+  float randomDistanceToShoot = 0;
+  float originalCapsuleHeight = 0;
   Player_State state = Player_State::PREPARE_TO_KICK_OFF;
   Player_State prevState = Player_State::PREPARE_TO_KICK_OFF;
+  float timeToPass = 1.0f;
+  Ref<CoreGame> coreGame;
+  Quat initialRotation{1, 0, 0, 0};  // the head bone's rest turn relative to the body
+  float stamina = 1.0f;
+  float currentAcceleration = 0;
+  Ref<ParticleSystem> smoke;
+  float radiusCapsule = 0;
+  Ref<CapsuleCollider> capsuleCollider;
+  float periodTimeToFinishWaitForPass = 10.0f;
+  float timeToFinishWaitForPass = 1.5f;
+  float altura = 0;
+  float speedOfOponentAttack = 0, speedOfOponent = 0;
+  Vec3 dirGeneral{0};
+  float periodTimeToWaitStole = 3.0f;
+  float timeToWaitStole = 0;
+  Ref<GoalKeeper> goalKeeperOponent;
+  std::string barTexture;         // shot-power bar image
+  std::string barStaminaTexture;  // stamina bar image
+  int barPosition = 0;            // shot-power bar width in pixels, 0..63
+  Color barColor;                 // stamina bar tint, kept between drawing passes
 
+  void onCreate() override;
   void onStart() override;
+  void onFrame() override;
+  void onLateFrame() override;
+  void onContactStart(const Collision& c) override;
+  void onContactStay(const Collision& c) override;
+  void onGui() override;
+
+  Player_State GetState() const { return state; }
   void SetState(Player_State s) {
     prevState = state;
     state = s;
   }
+  static Transform* SearchHierarchyForBone(Transform* current, const std::string& name);
+
+  // Animation events of the kick clips.
+  void _eventPass();
+  void _eventShoot();
+  void _eventTackle();
+
+  // Sets the capsule's height only when it changes, since a new height rebuilds the body.
+  void setCapsuleHeight(float h);
+  void restoreCapsuleHeight() { setCapsuleHeight(originalCapsuleHeight); }
   Animation* animation() const { return gameObject().getComponent<Animation>(); }
+
+ private:
+  // Steps of the state machine.
+  void TurnControlPlayer(Vec3 target);
+  void SelectWalkOrPlay(float a);
+  void Reposo();
+  void PlayerComeBack();
+  void MoveInsideLimits(float distanceToBall);
+  void Case_Controlling();
+  void Case_Oponent_Attack();
+  bool SomeoneInFront() const;
+  void stepState();
+  void moveAutomatic();
+  void stealBall();
+  void slide();
+  void waitForPass();
+  void celebrate(const char* clip);
+  bool endOfMatch();
+  void followPossession();
+  void lookAtBall();
+
+  // Shorthands of the movement model.
+  void accelerate();
+  void runStep(float factor, float speed);
+  void glideStep();
+  void smokeOn();
+  void smokeOff();
+  void play(std::string_view clip);
+  void crossFade(std::string_view clip);
+  bool isPlaying(std::string_view clip) const;
+  void playSound(const std::string& clip);
+
+  // Contacts and bars (player_actions.cpp).
+  void touchBall();
+  void knockAhead(fb::Ball& b);
+  void pushOut(const Collision& c);
+  void stepOutOf(const Collision& c, bool evenStanding);
+  void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
+  Vec3 headPosition() const;
+
+  bool isHuman() const { return gameObject().tag == "PlayerTeam1"; }
+  bool holdsBall() const;
+  fb::Ball* ball() const;
+  CoreGame* controller() const;
 };
 
 void registerPlayer();

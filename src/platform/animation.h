@@ -34,17 +34,18 @@ class Animation : public Component {
   void onCreate() override;
   void onAnimate(float dt) override;
 
-  bool Play(const std::string& name) { return player_.play(name); }
-  bool CrossFade(const std::string& name, float fade = AnimationPlayer::kDefaultFade) {
+  // Names are views so that playing a clip by a literal name every frame allocates nothing.
+  bool Play(std::string_view name) { return player_.play(name); }
+  bool CrossFade(std::string_view name, float fade = AnimationPlayer::kDefaultFade) {
     return player_.crossFade(name, fade);
   }
-  bool IsPlaying(const std::string& name) const { return player_.isPlaying(name); }
+  bool IsPlaying(std::string_view name) const { return player_.isPlaying(name); }
   bool isPlaying() const { return player_.isPlaying(); }
   void Stop() { player_.stop(); }
-  void Stop(const std::string& name) { player_.stop(name); }
-  ClipState* operator[](const std::string& name) { return player_.clip(name); }
-  const ClipState* operator[](const std::string& name) const { return player_.clip(name); }
-  bool AddEvent(const std::string& clip, float time, const std::string& handler) {
+  void Stop(std::string_view name) { player_.stop(name); }
+  ClipState* operator[](std::string_view name) { return player_.clip(name); }
+  const ClipState* operator[](std::string_view name) const { return player_.clip(name); }
+  bool AddEvent(std::string_view clip, float time, std::string_view handler) {
     return player_.addEvent(clip, time, handler);
   }
   AnimationPlayer& player() { return player_; }

@@ -1,14 +1,26 @@
 #include "platform/audio.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
+#include "platform/wav.h"
 
 namespace fb {
 
+float RecordingAudio::clipLength(const std::string& clip) {
+  if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
+  // Read once per clip, so headless runs time each sound the way the window plays it.
+  float seconds = 1;
+  if (auto info = readWavInfo(soundPath(contentDir_, clip)); info && info->seconds() > 0) seconds = info->seconds();
+  lengths_[clip] = seconds;
+  return seconds;
+}
+
 int RecordingAudio::play(const std::string& source, const std::string& clip, float volume, bool loop) {
   log_.push_back({frame, source, clip, volume, loop});
-  auto it = lengths_.find(clip);
+  float length = clipLength(clip);
   int id = nextId_++;
-  voices_[id] = {it == lengths_.end() ? 1.0f : it->second, loop, volume};
+  voices_[id] = {length, length, loop, volume};
   return id;
 }
 
@@ -27,8 +39,12 @@ void RecordingAudio::setLoop(int voice, bool loop) {
 void RecordingAudio::advance(float seconds) {
   ++frame;
   for (auto it = voices_.begin(); it != voices_.end();) {
-    it->second.remaining -= seconds;
-    if (it->second.remaining <= 0 && !it->second.loop) {
+    Voice& v = it->second;
+    v.remaining -= seconds;
+    // A looping voice goes on into its next pass; a voice that is not looping (any more) ends
+    // when the pass it is in runs out.
+    if (v.remaining <= 0 && v.loop && v.length > 0) v.remaining = v.length - std::fmod(-v.remaining, v.length);
+    if (v.remaining <= 0 && !v.loop) {
       it = voices_.erase(it);
     } else {
       ++it;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -23,7 +24,8 @@ class AudioBackend {
   virtual void setLoop(int voice, bool loop) = 0;
   // Real (unscaled) time passes: sound is not slowed by the game's time scale.
   virtual void advance(float seconds) = 0;
-  void setListenerVolume(float v) { listenerVolume_ = v; }
+  // Virtual so a mixing backend can re-apply every voice's level at once.
+  virtual void setListenerVolume(float v) { listenerVolume_ = v; }
   float listenerVolume() const { return listenerVolume_; }
 
  protected:
@@ -40,13 +42,16 @@ struct AudioEvent {
 
 class RecordingAudio : public AudioBackend {
  public:
+  // Clip lengths come from content/Sounds/<clip>.wav under this folder (empty: the engine's).
+  explicit RecordingAudio(std::string contentDir = {}) : contentDir_(std::move(contentDir)) {}
   int play(const std::string& source, const std::string& clip, float volume, bool loop) override;
   void stop(int voice) override;
   bool isPlaying(int voice) const override;
   void setVolume(int voice, float volume) override;
   void setLoop(int voice, bool loop) override;
   void advance(float seconds) override;
-  // Headless clips last this long unless a length is set for them.
+  // A clip lasts as long as its WAV file (1 s without one) unless a length is set for it. A
+  // looping voice whose looping is switched off ends with the pass it is in, as in the window.
   void setClipLength(const std::string& clip, float seconds) { lengths_[clip] = seconds; }
   const std::vector<AudioEvent>& log() const { return log_; }
   void clearLog() { log_.clear(); }
@@ -55,9 +60,13 @@ class RecordingAudio : public AudioBackend {
  private:
   struct Voice {
     float remaining;
+    float length;
     bool loop;
     float volume;
   };
+  float clipLength(const std::string& clip);
+
+  std::string contentDir_;
   std::map<int, Voice> voices_;
   std::map<std::string, float> lengths_;
   std::vector<AudioEvent> log_;

@@ -67,6 +67,7 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::adoptScene(std::unique_ptr<Scene> next) {
+  pointers_.clear();
   routines_.clear();
   delayed_.clear();
   scene_.reset();
@@ -82,6 +83,7 @@ void Engine::frame(float unscaledSeconds) {
   time.unscaledTime += unscaledSeconds;
   inFrame_ = true;
   if (scene_) {
+    pointers_.route(*scene_, input, gui.screen);
     scene_->startPending();
     runPhysics();
     scene_->runFrame();

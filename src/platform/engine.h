@@ -1,5 +1,6 @@
 // The runtime: owns the current scene, time, input, the random source, audio, the preference
 // store and the services, and runs one frame in a fixed order:
+//   0. fingers and the mouse are routed to the UI element they press (touch controls, buttons)
 //   1. onStart of components that have not started
 //   2. fixed physics steps of 0.02 s from an accumulator of scaled time (at most kMaxStepsPerFrame):
 //      onPhysicsStep of components, the physics world, contact and trigger callbacks
@@ -27,6 +28,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/touch_controls.h"
 
 namespace fb {
 
@@ -125,6 +127,7 @@ class Engine {
   std::vector<Running> routines_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  PointerRouter pointers_;
 };
 
 }  // namespace fb

@@ -2,7 +2,9 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/mesh_renderer.h"
 #include "platform/particles.h"
+#include "platform/touch_controls.h"
 #include "platform/physics_scene.h"
 #include "platform/ui.h"
 
@@ -14,6 +16,8 @@ void registerPlatformTypes() {
   registerAnimationTypes();
   registerUiTypes();
   registerParticleAndCameraTypes();
+  registerTouchTypes();
+  registerMeshRenderer();
 }
 
 }  // namespace fb

@@ -52,6 +52,7 @@ class UIText : public Component {
 class UIButton : public Component {
  public:
   bool interactable = true;
+  bool pressed = false;  // a finger is on it (drawn darker)
   std::vector<OpBinding> onClick;
   // A press of the button: runs the bindings if it is interactive and shown; true if it ran.
   bool click();

@@ -101,8 +101,8 @@ TEST_F(CoreGameTest, AGoalRunsCelebrationThenTheConcedingKeeperRestarts) {
   frames(1);
   EXPECT_EQ(core().state, InGameState::PLAYING);
   Player& striker = comp<Player>("HomeTeam/Striker");
-  EXPECT_EQ(striker.state, Player_State::MOVE_AUTOMATIC);
-  EXPECT_EQ(obj("HomeTeam/Striker").transform.position(), striker.initialPosition);
+  // Back on its spot; it may already have taken its first step of play.
+  EXPECT_LT(glm::length(obj("HomeTeam/Striker").transform.position() - striker.initialPosition), 0.1f);
 }
 
 TEST_F(CoreGameTest, GoalRulesTellGoalsFromBallsThatDoNotCount) {
@@ -268,6 +268,8 @@ TEST_F(CoreGameTest, SearchPlayerNearBallSkipsUnselectablePlayersAndFarAway) {
   CoreGame& c = core();
   GameObject& a = obj("HomeTeam/Defender");
   GameObject& b = obj("HomeTeam/Defender2");
+  a.getComponent<Player>()->temporallyUnselectable = false;  // everyone starts unselectable for a moment
+  b.getComponent<Player>()->temporallyUnselectable = false;
   obj("Ball").transform.setPosition({0, 0.11f, 0});
   a.transform.setPosition({2, 0, 0});
   b.transform.setPosition({-2, 0, 0});
@@ -282,9 +284,10 @@ TEST_F(CoreGameTest, SearchPlayerNearBallSkipsUnselectablePlayersAndFarAway) {
 TEST_F(CoreGameTest, PutPlayersInCornerAreaMovesOnlyThatRoleInsideTheBox) {
   start();
   CoreGame& c = core();
-  Vec3 middler = obj("HomeTeam/Middler").transform.position();
-  c.PutPlayersInCornerArea(c.players, TypePlayer::DEFENDER);
-  for (const char* name : {"HomeTeam/Defender", "HomeTeam/Defender2"}) {
+  // The away side keeps its roster roles (the human side's are all attackers in play).
+  Vec3 middler = obj("AwayTeam/Middler").transform.position();
+  c.PutPlayersInCornerArea(c.oponents, TypePlayer::DEFENDER);
+  for (const char* name : {"AwayTeam/Defender", "AwayTeam/Defender2"}) {
     Vec3 p = obj(name).transform.position();
     EXPECT_GE(p.x, 8.0f);
     EXPECT_LE(p.x, 10.0f);
@@ -292,12 +295,14 @@ TEST_F(CoreGameTest, PutPlayersInCornerAreaMovesOnlyThatRoleInsideTheBox) {
     EXPECT_LE(p.z, 19.0f);
     EXPECT_EQ(p.y, 0.0f);
   }
-  EXPECT_EQ(obj("HomeTeam/Middler").transform.position(), middler);
+  EXPECT_EQ(obj("AwayTeam/Middler").transform.position(), middler);
 }
 
 TEST_F(CoreGameTest, TheClockRunsNinetyMinutesInFiveRealOnesOnlyInPlay) {
   start();
   ScorerTimeHUD& clock = comp<ScorerTimeHUD>("Canvas/ScoreBar/Clock");
+  obj("HomeTeam").setActive(false);  // no goal may stop the clock
+  obj("AwayTeam").setActive(false);
   clock.timeMatch = 0;
   frames(300 * 50);
   EXPECT_EQ(clock.minutes, 90);

@@ -1,0 +1,44 @@
+#include "frontend/audio_pause.h"
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "progression/saved_keys.h"
+
+namespace fb {
+
+namespace {
+
+void fillIfSilent(PrefStore& prefs, const SavedKey& key) {
+  if (readFloat(prefs, key) <= 0.0f) writeFloat(prefs, key, 1.0f);
+}
+
+}  // namespace
+
+void AudioPause::onEnable() {
+  audio_source = gameObject().getComponent<AudioSource>();
+  PrefStore& prefs = Engine::current().prefs();
+  if (is_music) fillIfSilent(prefs, keys::Music);
+  if (is_sound) fillIfSilent(prefs, keys::Sound);
+  // At once too, so a source that starts playing on enable is not heard for a frame at the
+  // scene's level.
+  onFrame();
+}
+
+void AudioPause::onFrame() {
+  AudioSource* source = audio_source.get();
+  if (!source || !(is_music || is_sound)) return;
+  const PrefStore& prefs = Engine::current().prefs();
+  float v = is_sound ? readFloat(prefs, keys::Sound) : readFloat(prefs, keys::Music);
+  // Only a change reaches the mixer; the value is still the store's of this very frame.
+  if (v != source->volume) source->setVolume(v);
+}
+
+void registerAudioPause() {
+  registerType<AudioPause>("AudioPause")
+      .field("is_music", &AudioPause::is_music)
+      .field("is_sound", &AudioPause::is_sound)
+      .field("audio_source", &AudioPause::audio_source)
+      .field("volume", &AudioPause::volume);
+}
+
+}  // namespace fb

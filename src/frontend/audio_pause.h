@@ -1,0 +1,26 @@
+// Keeps an audio source at the user's stored volume: "Music", "Sound" or both (then "Sound",
+// applied last, wins). The store is read every frame, so a slider is heard at once. When it is
+// enabled, a followed volume that reads 0.0 or less (a fresh install, or a muted slider) is
+// written back as 1.0.
+#pragma once
+
+#include "platform/component.h"
+
+namespace fb {
+
+class AudioSource;
+
+class AudioPause : public Component {
+ public:
+  bool is_music = false;
+  bool is_sound = false;
+  Ref<AudioSource> audio_source;  // on the same object, taken when enabled
+  float volume = 0.5f;            // carried for the scene files; nothing reads it
+
+  void onEnable() override;
+  void onFrame() override;
+};
+
+void registerAudioPause();
+
+}  // namespace fb

@@ -1,0 +1,20 @@
+// The on-screen pass button: "Fire2" going down raises the ball's pass latch, which the ball
+// reads on the next frame. The player clears it when the pass starts.
+#pragma once
+
+#include "platform/component.h"
+
+namespace fb {
+
+class Ball;
+
+class Pass : public Component {
+ public:
+  Ref<fb::Ball> Ball;
+
+  void onLateFrame() override;
+};
+
+void registerPass();
+
+}  // namespace fb

@@ -1,0 +1,21 @@
+// The selection marker under the controlled player: it turns to point where the stick points
+// and keeps its last heading while the stick is centred.
+#pragma once
+
+#include "platform/component.h"
+
+namespace fb {
+
+class CoreGame;
+
+class RotateSelector : public Component {
+ public:
+  Ref<CoreGame> coreGame;
+
+  void onStart() override;
+  void onFrame() override;
+};
+
+void registerRotateSelector();
+
+}  // namespace fb

@@ -1,0 +1,27 @@
+#include "match/score_hud.h"
+
+#include <cstdio>
+
+#include "match/core_game.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace fb {
+
+void ScoreHUD::onStart() { coreGame = scene().findObjectOfType<CoreGame>(); }
+
+void ScoreHUD::onLateFrame() {
+  CoreGame* core = coreGame.get();
+  UIText* text = gameObject().getComponent<UIText>();
+  if (!core || !text) return;
+  if (shown_ && core->score_local == shownLocal_ && core->score_visiting == shownVisiting_) return;
+  shown_ = true;
+  shownLocal_ = core->score_local;
+  shownVisiting_ = core->score_visiting;
+  std::snprintf(text_, sizeof text_, "%d  %d", shownLocal_, shownVisiting_);
+  text->text = text_;
+}
+
+void registerScoreHUD() { registerType<ScoreHUD>("ScoreHUD").field("coreGame", &ScoreHUD::coreGame); }
+
+}  // namespace fb

@@ -1,0 +1,20 @@
+// The on-screen shoot button: "Fire1" going down raises the ball's shoot latch, coming up
+// lowers it and raises the release latch that starts the shot.
+#pragma once
+
+#include "platform/component.h"
+
+namespace fb {
+
+class Ball;
+
+class Shoot : public Component {
+ public:
+  Ref<fb::Ball> Ball;
+
+  void onFrame() override;
+};
+
+void registerShoot();
+
+}  // namespace fb

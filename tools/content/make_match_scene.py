@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Football_Match.json: the five-a-side match scene.
+
+The pitch's long axis is z: the home side (tag "PlayerTeam1") defends the goal at z = -20 and
+attacks the one at z = +20. 1 unit is 1 metre; the pitch is 40 x 20 inside boards.
+Run from the repository root: python3 tools/content/make_match_scene.py
+"""
+import json
+
+HALF_LENGTH = 20.0
+HALF_WIDTH = 10.0
+BOARD = 0.4
+
+
+def obj(name, tag=None, position=None, rotation=None, components=None, children=None, active=None, **extra):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def box(size, **fields):
+    return dict({"type": "BoxCollider", "size": size}, **fields)
+
+
+def camera():
+    core = {"type": "CoreGame", "Ball": "Ball", "scorerTime": "Canvas/ScoreBar/Clock", "areaCorner": "AreaCorner",
+            "User_Goal_Img": "Canvas/UserGoal", "Opponent_Goal_Img": "Canvas/OpponentGoal",
+            "Level_time_Text": "Canvas/LevelTime", "Score_Card": "Canvas/ScoreBar", "Score_Bar_Img": "Canvas/ScoreBar",
+            "completepanel": "Canvas/LevelComplete", "Level_failed_Screen": "Canvas/LevelFailed",
+            "winaudio": "Canvas/WinAudio", "Control_Input": "Canvas/Controls",
+            "Player_Team_to_Off": "HomeTeam", "Opponent_Team_to_Off": "AwayTeam", "finalSound": "closing_whistle",
+            "Level_Reward_Coin_Text": "Canvas/LevelComplete/Reward", "Total_Coin_Text": "Canvas/LevelComplete/Coins",
+            "Level_Reward_Coins": [100, 100, 150, 200, 250, 300, 350, 400, 450, 500, 600],
+            "playersLocal": [f"HomeTeam/{n}" for n, _, _ in HOME],
+            "playersVisit": [f"AwayTeam/{n}" for n, _, _ in AWAY]}
+    return obj("InGame", "MainCamera", [10, 10, -10], [35, -45, 0],
+               [core, {"type": "Camera", "fieldOfView": 40}, {"type": "AudioSource"}])
+
+
+def pitch():
+    items = [obj("Pitch", position=[0, -0.5, 0], components=[box([2 * HALF_WIDTH + 4, 1, 2 * HALF_LENGTH + 6],
+                                                                  bounciness=0.4)])]
+    # Boards all round; the end boards leave the 3 m goal mouth open.
+    x = HALF_WIDTH + BOARD / 2
+    z = HALF_LENGTH + BOARD / 2
+    side = [BOARD, 1.0, 2 * HALF_LENGTH + 2 * BOARD]
+    end = [(2 * HALF_WIDTH - 3.2) / 2, 1.0, BOARD]
+    end_x = 1.6 + end[0] / 2
+    for name, pos, size in [("BoardLeft", [-x, 0.5, 0], side), ("BoardRight", [x, 0.5, 0], side),
+                            ("BoardHomeL", [-end_x, 0.5, -z], end), ("BoardHomeR", [end_x, 0.5, -z], end),
+                            ("BoardAwayL", [-end_x, 0.5, z], end), ("BoardAwayR", [end_x, 0.5, z], end)]:
+        items.append(obj(name, "Scenary", pos, components=[box(size, bounciness=0.5)]))
+    # Invisible walls above the boards and a roof keep every deflection in play, as the stands'
+    # netting would; the end walls leave the goal mouths open below the crossbar.
+    wall = 24.0
+    for name, pos, size in [("WallLeft", [-x, 1 + wall / 2, 0], [BOARD, wall, side[2]]),
+                            ("WallRight", [x, 1 + wall / 2, 0], [BOARD, wall, side[2]]),
+                            ("WallHomeL", [-end_x, 1 + wall / 2, -z], [end[0], wall, BOARD]),
+                            ("WallHomeR", [end_x, 1 + wall / 2, -z], [end[0], wall, BOARD]),
+                            ("WallHomeTop", [0, 2.2 + (wall - 1.2) / 2, -z], [3.2, wall - 1.2, BOARD]),
+                            ("WallAwayL", [-end_x, 1 + wall / 2, z], [end[0], wall, BOARD]),
+                            ("WallAwayR", [end_x, 1 + wall / 2, z], [end[0], wall, BOARD]),
+                            ("WallAwayTop", [0, 2.2 + (wall - 1.2) / 2, z], [3.2, wall - 1.2, BOARD]),
+                            ("Roof", [0, 1 + wall + BOARD / 2, 0], [2 * x + BOARD, BOARD, 2 * z + BOARD])]:
+        items.append(obj(name, "Scenary", pos, components=[box(size, bounciness=0.3 if name == "Roof" else 0.5)]))
+    return items
+
+
+def goal(name, z, turn, keeper):
+    parts = [obj("Mouth", position=[0, 1, -0.5], components=[
+                 box([3, 2, 1], isTrigger=True), {"type": "Goal", "goalKeeper": keeper, "ingame": "InGame"},
+                 {"type": "AudioSource", "clip": "goal_cheer"}])]
+    for pname, pos, size, bounce in [("PostL", [-1.55, 1, 0], [0.1, 2, 0.1], 0.6),
+                                     ("PostR", [1.55, 1, 0], [0.1, 2, 0.1], 0.6),
+                                     ("Crossbar", [0, 2.05, 0], [3.2, 0.1, 0.1], 0.6),
+                                     ("NetBack", [0, 1, -1.2], [3.2, 2.1, 0.1], 0.05),
+                                     ("NetTop", [0, 2.1, -0.6], [3.2, 0.1, 1.2], 0.05),
+                                     ("NetL", [-1.6, 1, -0.6], [0.1, 2.1, 1.2], 0.05),
+                                     ("NetR", [1.6, 1, -0.6], [0.1, 2.1, 1.2], 0.05)]:
+        parts.append(obj(pname, "Scenary", pos, components=[box(size, bounciness=bounce)]))
+    return obj(name, position=[0, 0, z], rotation=[0, turn, 0], children=parts)
+
+
+HOME = [("Defender", [-3, 0, -12], "DEFENDER"), ("Defender2", [3, 0, -12], "DEFENDER"),
+        ("Middler", [0, 0, -7], "MIDDLER"), ("Striker", [0, 0, -2.5], "ATTACKER")]
+AWAY = [("Defender", [3, 0, 12], "DEFENDER"), ("Defender2", [-3, 0, 12], "DEFENDER"),
+        ("Middler", [0, 0, 7], "MIDDLER"), ("Striker", [0, 0, 2.5], "ATTACKER")]
+
+
+def team(name, tag, players, turn, keeper, keeper_tag, keeper_z, attacks):
+    children = []
+    for pname, pos, role in players:
+        children.append({"prefab": "Player", "name": pname, "tag": tag, "position": pos, "rotation": [0, turn, 0],
+                         "set": {"": {"Player": {"type": role, "goalPosition": attacks}}}})
+    children.append({"prefab": "GoalKeeper", "name": keeper, "tag": keeper_tag, "position": [0, 0, keeper_z],
+                     "rotation": [0, turn, 0],
+                     "set": {"": {"GoalKeeper": {"centro_campo": "CentroCampo", "Ball": "Ball", "coreGame": "InGame"}}}})
+    return obj(name, children=children)
+
+
+def markers():
+    return [
+        obj("CentroCampo", position=[0, 0, 0]),
+        # The points each side's carriers run to and shoot at: the middle of the goal they attack.
+        obj("GoalPositionAway", position=[0, 0, HALF_LENGTH], rotation=[0, 180, 0]),
+        obj("GoalPositionHome", position=[0, 0, -HALF_LENGTH]),
+        obj("HomeKeeperArea", position=[0, 0, -19],
+            components=[{"type": "Area", "goalkeeper": "HomeTeam/HomeKeeper", "coreGame": "InGame"}]),
+        obj("AwayKeeperArea", position=[0, 0, 19],
+            components=[{"type": "Area", "goalkeeper": "AwayTeam/AwayKeeper", "coreGame": "InGame"}]),
+        obj("AreaCorner", position=[9, 0.5, 18], components=[box([2, 1, 2], isTrigger=True)]),
+    ]
+
+
+def ball():
+    return [obj("Ball", "Ball", [0, 0.11, 0], components=[
+                # Heavier than a real ball: the kicks' impulses are tuned for this mass.
+                {"type": "Rigidbody", "mass": 2.0, "drag": 0.1, "angularDrag": 0.5},
+                {"type": "SphereCollider", "radius": 0.11, "bounciness": 0.6},
+                {"type": "Ball", "coreGame": "InGame"}, {"type": "AudioSource", "clip": "kick"}]),
+            obj("ShadowBall", "ShadowBall", [0, 0.1, 0]),
+            obj("Selector", "PlayerSelected", [0, 0.05, 0], components=[{"type": "RotateSelector"}])]
+
+
+def ui(name, comps, children=None, active=True):
+    return obj(name, active=None if active else False, components=comps, children=children)
+
+
+def rect(amin, amax, omin, omax):
+    return {"type": "UIRect", "anchorMin": amin, "anchorMax": amax, "offsetMin": omin, "offsetMax": omax}
+
+
+FULL = rect([0, 0], [1, 1], [0, 0], [0, 0])
+
+
+def canvas():
+    return ui("Canvas", [FULL], [
+        ui("ScoreBar", [rect([0.5, 1], [0.5, 1], [-180, -70], [180, -10]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.85]}], [
+            ui("Score", [rect([0.5, 0.5], [0.5, 0.5], [-60, -25], [60, 25]), {"type": "UIText", "text": "0  0", "fontSize": 36},
+                         {"type": "ScoreHUD"}]),
+            ui("Clock", [rect([1, 0.5], [1, 0.5], [-100, -20], [-10, 20]), {"type": "UIText", "text": "00:00", "fontSize": 28},
+                         {"type": "ScorerTimeHUD"}])]),
+        ui("LevelTime", [rect([0.5, 0.6], [0.5, 0.6], [-300, -40], [300, 40]), {"type": "UIText", "text": "", "fontSize": 48}]),
+        ui("UserGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIText", "text": "GOAL!", "fontSize": 72}], active=False),
+        ui("OpponentGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIText", "text": "GOAL...", "fontSize": 72}], active=False),
+        ui("Controls", [FULL], controls()),
+        ui("WinAudio", [{"type": "AudioSource", "clip": "win_music"}], active=False),
+        ui("LevelComplete", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
+            ui("Reward", [rect([0.5, 0.5], [0.5, 0.5], [-200, -20], [200, 20]), {"type": "UIText"}]),
+            ui("Coins", [rect([0.5, 0.5], [0.5, 0.5], [-200, -70], [200, -30]), {"type": "UIText"}])], active=False),
+        ui("LevelFailed", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], active=False)] + pause())
+
+
+def controls():
+    # The stick bottom left, pass and shoot bottom right: thumbs rest there on a phone held sideways.
+    # The ball reads "Fire1" held as the pass control and "Fire2" held as the shoot control.
+    return [
+        ui("DualJoysticks", [rect([0, 0], [0, 0], [40, 40], [280, 280]), {"type": "UIImage", "sprite": "Textures/UI/stick",
+                                                                           "color": [1, 1, 1, 0.55]},
+                             {"type": "VirtualStick"}]),
+        ui("PassButton", [rect([1, 0], [1, 0], [-330, 40], [-210, 160]), {"type": "UIImage", "sprite": "Textures/UI/pass"},
+                          {"type": "VirtualButton", "button": "Fire1"}]),
+        ui("ShootButton", [rect([1, 0], [1, 0], [-170, 70], [-40, 200]), {"type": "UIImage", "sprite": "Textures/UI/shoot"},
+                           {"type": "VirtualButton", "button": "Fire2"}]),
+    ]
+
+
+def pause():
+    # Outside the controls root, so that the pause button still works while the game is paused.
+    def button(name, text, op, y):
+        return ui(name, [rect([0.5, 0.5], [0.5, 0.5], [-150, y - 35], [150, y + 35]),
+                         {"type": "UIImage", "color": [0.1, 0.35, 0.75, 0.95]},
+                         {"type": "UIText", "text": text, "fontSize": 36},
+                         {"type": "UIButton", "onClick": [{"target": "Canvas/PauseButton", "component": "PauseScript", "op": op}]}])
+    return [
+        ui("PauseButton", [rect([1, 1], [1, 1], [-90, -90], [-20, -20]), {"type": "UIImage", "sprite": "Textures/UI/pause"},
+                           {"type": "VirtualButton", "button": "Pause"},
+                           {"type": "PauseScript", "pausemenu": "Canvas/PauseMenu", "Player_Team_to_Off": "HomeTeam",
+                            "Opponent_Team_to_Off": "AwayTeam", "Control_Input": "Canvas/Controls",
+                            "Score_Bar_Img": "Canvas/ScoreBar"}]),
+        ui("PauseMenu", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
+            button("Resume", "RESUME", "pause", 90),
+            button("Faster", "FASTER", "Increasetime", 0),
+            button("Normal", "NORMAL SPEED", "Normalime", -90)], active=False)]
+
+
+def scene():
+    objects = [camera()] + pitch()
+    objects.append(goal("HomeGoal", -HALF_LENGTH, 0, "HomeTeam/HomeKeeper"))
+    objects.append(goal("AwayGoal", HALF_LENGTH, 180, "AwayTeam/AwayKeeper"))
+    objects += ball() + markers()
+    objects.append(team("HomeTeam", "PlayerTeam1", HOME, 0, "HomeKeeper", "GoalKeeper", -19, "GoalPositionAway"))
+    objects.append(team("AwayTeam", "OponentTeam", AWAY, 180, "AwayKeeper", "GoalKeeper_Opponent", 19, "GoalPositionHome"))
+    objects.append(canvas())
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    with open("content/scenes/Football_Match.json", "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
