@@ -16,11 +16,28 @@ Mat4 Transform::localToWorld() const {
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
+namespace {
+bool uniform(Vec3 s) { return s.x == s.y && s.y == s.z; }
+
+// True when every transform from `t` up has a uniform scale: then points can be carried up the
+// chain with a rotation, a scale and an offset per step instead of 4x4 matrices, which is most
+// of the cost of the many position reads a frame makes.
+bool simpleChain(const Transform* t) {
+  for (; t; t = t->parent())
+    if (!uniform(t->localScale)) return false;
+  return true;
+}
+}  // namespace
+
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition) : localPosition; }
 
 void Transform::setPosition(Vec3 p) { localPosition = parent_ ? parent_->inverseTransformPoint(p) : p; }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+  Quat q = localRotation;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation * q;
+  return q;
+}
 
 void Transform::setRotation(Quat q) {
   localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -33,9 +50,18 @@ void Transform::setLocalEulerAngles(Vec3 d) { localRotation = quatFromEuler(d); 
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+  if (!simpleChain(this)) return Vec3(localToWorld() * Vec4(p, 1));
+  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation * (t->localScale.x * p) + t->localPosition;
+  return p;
+}
 
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+  if (!simpleChain(this)) return Vec3(worldToLocal() * Vec4(p, 1));
+  Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+  float s = localScale.x != 0 ? localScale.x : 1.0f;
+  return glm::inverse(localRotation) * (local - localPosition) / s;
+}
 
 Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -87,6 +88,9 @@ class GameObject : public Handled {
 
   template <class T>
   T* getComponent() const {
+    // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
+    for (const auto& c : components_)
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

@@ -229,6 +229,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
   d.position = t.position();
   d.rotation = t.rotation();
   d.user = userOf(rb);
+  d.family = d.user;
   rb.parts_.clear();
   Quat inv = glm::inverse(d.rotation);
   auto collect = [&](auto& self, GameObject& o) -> void {
@@ -244,6 +245,10 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
       s.part = static_cast<int>(rb.parts_.size());
       d.bounciness = std::max(d.bounciness, c->bounciness);
       d.friction = c->friction;
+      if (rb.parts_.empty()) {  // a body is on the layer of its first collider
+        d.layer = c->layer;
+        d.layerMask = static_cast<uint32_t>(c->layerMask);
+      }
       d.shapes.push_back(s);
       rb.parts_.push_back(c);
     }
@@ -271,13 +276,18 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   if (c.ownBody_) world_->destroyBody(c.ownBody_);
   Transform& t = c.transform();
   BodyDesc d;
-  d.kind = c.isTrigger && c.attachedRigidbody() ? BodyKind::Kinematic : BodyKind::Static;
+  Rigidbody* carrier = c.isTrigger ? c.attachedRigidbody() : nullptr;
+  d.kind = carrier ? BodyKind::Kinematic : BodyKind::Static;
+  // A trigger carried by a body never reports that body (a keeper's own dive volume).
+  if (carrier) d.family = userOf(*carrier);
   d.trigger = c.isTrigger;
   d.position = t.position();
   d.rotation = t.rotation();
   d.bounciness = c.bounciness;
   d.friction = c.friction;
   d.user = userOf(c);
+  d.layer = c.layer;
+  d.layerMask = static_cast<uint32_t>(c.layerMask);
   ShapeDesc s = c.shape(t.lossyScale());
   d.shapes.push_back(s);
   c.ownBody_ = world_->createBody(d);
@@ -297,7 +307,8 @@ void PhysicsScene::syncBeforeStep() {
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
-    } else if (rb->kinematic_ || p != rb->lastPos_ || q != rb->lastRot_) {
+    } else if (p != rb->lastPos_ || q != rb->lastRot_) {
+      // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
       world_->setTransform(rb->body_, p, q);
     }
     rb->lastPos_ = p;
@@ -425,7 +436,9 @@ void colliderFields(TypeBuilder<T>& t) {
                                  c.markChanged();
                                })
       .field("bounciness", &T::bounciness)
-      .field("friction", &T::friction);
+      .field("friction", &T::friction)
+      .field("layer", &T::layer)
+      .field("layerMask", &T::layerMask);
 }
 }  // namespace
 

@@ -37,6 +37,8 @@ class Collider : public Component {
   Vec3 center{0};
   float bounciness = 0;
   float friction = 0.6f;
+  int layer = 0;             // 0..31
+  int layerMask = -1;        // the layers this collider meets (all by default)
 
   Rigidbody* attachedRigidbody() const;
   void onEnable() override;

@@ -141,6 +141,9 @@ struct BodyRecord {
   float drag = 0;
   float angularDrag = 0;
   uint64_t user = 0;
+  uint64_t family = 0;
+  int layer = 0;
+  uint32_t layerMask = ~0u;
   std::vector<ShapeDesc> shapes;
   std::vector<std::unique_ptr<btCollisionShape>> children;  // index = compound child index
   std::unique_ptr<btCompoundShape> compound;                // null when the body uses children[0] directly
@@ -150,6 +153,8 @@ struct BodyRecord {
   glm::vec3 stepOrigin{0.0f};
   glm::vec3 stepLinear{0.0f};
   glm::vec3 stepAngular{0.0f};
+  // Moved since its bounding box was last refreshed; ray casts refresh such boxes first.
+  bool aabbStale = false;
 };
 
 // Bullet's CCD only sweeps convex bodies, so a lone shape at the body origin
@@ -335,6 +340,24 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 
 }  // namespace
 
+// Keeps the groups and masks of each proxy, and drops pairs of one family. Each body's user
+// pointer holds its record.
+struct FamilyFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    bool groups = (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+                  (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    if (!groups) return false;
+    auto record = [](btBroadphaseProxy* p) {
+      return static_cast<const BodyRecord*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    };
+    const BodyRecord* ra = record(a);
+    const BodyRecord* rb = record(b);
+    if (!ra || !rb) return true;
+    if (ra->family != 0 && ra->family == rb->family) return false;
+    return (ra->layerMask >> (rb->layer & 31) & 1u) && (rb->layerMask >> (ra->layer & 31) & 1u);
+  }
+};
+
 struct PhysicsWorld::Impl {
   struct Slot {
     uint32_t generation = 1;
@@ -347,6 +370,7 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
+  FamilyFilter familyFilter;
   std::vector<Slot> slots;
   std::vector<uint32_t> freeSlots;
   // Events of the last step, the pairs touching after it, and a scratch list
@@ -380,6 +404,9 @@ PhysicsWorld::Impl::Impl() {
   gCalculateCombinedFrictionCallback = &averageFriction;
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+  world.getPairCache()->setOverlapFilterCallback(&familyFilter);
+  // Static scenery never moves by itself; setTransform refreshes a box when it is moved.
+  world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -589,6 +616,9 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->drag = desc.drag;
   r->angularDrag = desc.angularDrag;
   r->user = desc.user;
+  r->family = desc.family;
+  r->layer = desc.layer;
+  r->layerMask = desc.layerMask;
   r->shapes = desc.shapes;
   for (const ShapeDesc& s : desc.shapes) r->children.push_back(makeShape(s));
   r->compound = makeCompound(*r);
@@ -604,6 +634,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->body = std::make_unique<btRigidBody>(info);
   r->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
   r->body->setUserIndex(static_cast<int>(r->id.index));
+  r->body->setUserPointer(r.get());
   configureBody(*r);
   stopMotion(*r);
   impl_->addToWorld(*r);
@@ -656,7 +687,8 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   // Bullet derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
-  if (r->enabled) impl_->world.updateSingleAabb(r->body.get());  // for ray casts before the step
+  // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
+  r->aabbStale = r->enabled;
   impl_->wake(*r);
 }
 
@@ -844,8 +876,14 @@ void PhysicsWorld::step(float dt) {
     return;
   }
   impl_->beginStep(dt);
+  // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
+  for (Impl::Slot& slot : impl_->slots)
+    if (BodyRecord* r = slot.record.get(); r && r->aabbStale && r->enabled && r->kind == BodyKind::Static)
+      impl_->world.updateSingleAabb(r->body.get());
   // No sub-stepping: the engine runs its own fixed-step accumulator.
   impl_->world.stepSimulation(dt, 0, dt);
+  for (Impl::Slot& slot : impl_->slots)
+    if (slot.record) slot.record->aabbStale = false;
   impl_->sampleKinematicVelocities();
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -865,6 +903,11 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     logLine("physics: raycast ignored: bad ray");
     return false;
   }
+  for (const Impl::Slot& slot : impl_->slots)
+    if (BodyRecord* r = slot.record.get(); r && r->aabbStale) {
+      if (r->enabled) impl_->world.updateSingleAabb(r->body.get());
+      r->aabbStale = false;
+    }
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
   BodyRecord* skip = impl_->find(ignore);

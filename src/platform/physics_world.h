@@ -52,6 +52,13 @@ struct BodyDesc {
   // shapes only), which is what the ball is.
   std::vector<ShapeDesc> shapes;
   uint64_t user = 0;
+  // Bodies of one family never meet: a keeper and the dive trigger it carries overlap all the
+  // time, and testing that pair every step is pure cost. 0 is no family.
+  uint64_t family = 0;
+  // Layers: a pair meets only if each body's mask has the other's layer bit. A goal mouth that
+  // only cares about the ball masks everything else out and is not tested against players.
+  int layer = 0;
+  uint32_t layerMask = ~0u;
 };
 
 // Generation-checked handle. Every call ignores a stale or empty id and

@@ -7,6 +7,9 @@ Run from the repository root: python3 tools/content/make_match_scene.py
 """
 import json
 
+# The ball has a physics layer of its own; triggers that only care about the ball meet nothing else.
+BALL_LAYER = 1
+BALL_ONLY = 1 << BALL_LAYER
 HALF_LENGTH = 20.0
 HALF_WIDTH = 10.0
 BOARD = 0.4
@@ -46,7 +49,8 @@ def camera():
             "playersLocal": [f"HomeTeam/{n}" for n, _, _ in HOME],
             "playersVisit": [f"AwayTeam/{n}" for n, _, _ in AWAY]}
     return obj("InGame", "MainCamera", [10, 10, -10], [35, -45, 0],
-               [core, {"type": "Camera", "fieldOfView": 40}, {"type": "AudioSource"}])
+               [core, {"type": "MyCamera", "Ball": "Ball", "targetOffsetPos": [10, 10, -10]},
+                {"type": "Camera", "fieldOfView": 40}, {"type": "AudioSource"}, {"type": "AudioPause", "is_sound": True}])
 
 
 def pitch():
@@ -80,8 +84,8 @@ def pitch():
 
 def goal(name, z, turn, keeper):
     parts = [obj("Mouth", position=[0, 1, -0.5], components=[
-                 box([3, 2, 1], isTrigger=True), {"type": "Goal", "goalKeeper": keeper, "ingame": "InGame"},
-                 {"type": "AudioSource", "clip": "goal_cheer"}])]
+                 box([3, 2, 1], isTrigger=True, layerMask=BALL_ONLY), {"type": "Goal", "goalKeeper": keeper, "ingame": "InGame"},
+                 {"type": "AudioSource", "clip": "goal_cheer"}, {"type": "AudioPause", "is_sound": True}])]
     for pname, pos, size, bounce in [("PostL", [-1.55, 1, 0], [0.1, 2, 0.1], 0.6),
                                      ("PostR", [1.55, 1, 0], [0.1, 2, 0.1], 0.6),
                                      ("Crossbar", [0, 2.05, 0], [3.2, 0.1, 0.1], 0.6),
@@ -120,16 +124,39 @@ def markers():
             components=[{"type": "Area", "goalkeeper": "HomeTeam/HomeKeeper", "coreGame": "InGame"}]),
         obj("AwayKeeperArea", position=[0, 0, 19],
             components=[{"type": "Area", "goalkeeper": "AwayTeam/AwayKeeper", "coreGame": "InGame"}]),
-        obj("AreaCorner", position=[9, 0.5, 18], components=[box([2, 1, 2], isTrigger=True)]),
-    ]
+        obj("AreaCorner", position=[9, 0.5, 18], components=[box([2, 1, 2], isTrigger=True, layerMask=BALL_ONLY)]),
+    ] + camera_zones() + sound()
+
+
+def camera_zones():
+    # Thirds of the pitch along z with small gaps, so every crossing is a fresh entry.
+    zones = []
+    for name, tag, z, length in [("CameraZoneLeft", "left", -15.1, 15.8), ("CameraZoneCenter", "center", 0, 13.6),
+                                 ("CameraZoneRit", "rit", 15.1, 15.8)]:
+        zones.append(obj(name, tag, [0, 4, z], components=[
+            box([24, 10, length], isTrigger=True, layerMask=BALL_ONLY), {"type": "campositionsetting"}]))
+    return zones
+
+
+def sound():
+    return [obj("InteractiveSound", components=[
+                {"type": "AudioSource", "clip": "win_music"},
+                {"type": "interactivesound", "clicksound": "click", "footsound": "footstep", "punchsound": "kick",
+                 "Win_Music": "win_music"},
+                {"type": "AudioPause", "is_sound": True}]),
+            # The crowd; the win sequence hides it by this name.
+            obj("fifaaudio", components=[
+                {"type": "AudioSource", "clip": "crowd", "loop": True, "playOnAwake": True},
+                {"type": "AudioPause", "is_music": True}])]
 
 
 def ball():
     return [obj("Ball", "Ball", [0, 0.11, 0], components=[
                 # Heavier than a real ball: the kicks' impulses are tuned for this mass.
                 {"type": "Rigidbody", "mass": 2.0, "drag": 0.1, "angularDrag": 0.5},
-                {"type": "SphereCollider", "radius": 0.11, "bounciness": 0.6},
-                {"type": "Ball", "coreGame": "InGame"}, {"type": "AudioSource", "clip": "kick"}]),
+                {"type": "SphereCollider", "radius": 0.11, "bounciness": 0.6, "layer": BALL_LAYER},
+                {"type": "Ball", "coreGame": "InGame"}, {"type": "AudioSource", "clip": "kick"},
+                {"type": "AudioPause", "is_sound": True}]),
             obj("ShadowBall", "ShadowBall", [0, 0.1, 0]),
             obj("Selector", "PlayerSelected", [0, 0.05, 0], components=[{"type": "RotateSelector"}])]
 
@@ -156,7 +183,8 @@ def canvas():
         ui("UserGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIText", "text": "GOAL!", "fontSize": 72}], active=False),
         ui("OpponentGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIText", "text": "GOAL...", "fontSize": 72}], active=False),
         ui("Controls", [FULL], controls()),
-        ui("WinAudio", [{"type": "AudioSource", "clip": "win_music"}], active=False),
+        ui("WinAudio", [{"type": "AudioSource", "clip": "win_music"}, {"type": "AudioPause", "is_music": True}],
+           active=False),
         ui("LevelComplete", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
             ui("Reward", [rect([0.5, 0.5], [0.5, 0.5], [-200, -20], [200, 20]), {"type": "UIText"}]),
             ui("Coins", [rect([0.5, 0.5], [0.5, 0.5], [-200, -70], [200, -30]), {"type": "UIText"}])], active=False),
