@@ -1,5 +1,7 @@
 #include "match/ball.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <limits>
 
@@ -102,6 +104,8 @@ float Ball::radius() const {
 }
 
 void Ball::onFrame() {
+  // Also after the frame's physics steps, so no frame ever shows the ball outside.
+  keepInPlayArea();
   readInput();
   CoreGame* core = controller();
   if (!core || core->state != InGameState::PLAYING) return;
@@ -160,7 +164,24 @@ void Ball::ActivateNearestOponent() {
   if (presser) presser->SetState(Player_State::STOLE_BALL);
 }
 
+bool Ball::keepInPlayArea() {
+  Vec3 p = transform().position();
+  bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  if (finite && glm::all(glm::greaterThanEqual(p, playAreaMin)) && glm::all(glm::lessThanEqual(p, playAreaMax)))
+    return false;
+  Vec3 back = finite ? glm::clamp(p, playAreaReturnMin, playAreaReturnMax) : Vec3(0, playAreaReturnMin.y, 0);
+  transform().setPosition(back);
+  if (Rigidbody* rb = body(); rb && !rb->isKinematic()) {
+    rb->setVelocity(Vec3(0));
+    rb->setAngularVelocity(Vec3(0));
+  }
+  owner.reset();
+  isPassing = false;
+  return true;
+}
+
 void Ball::onPhysicsStep() {
+  keepInPlayArea();
   GameObject* holder = owner.get();
   if (holder && !holder->getComponent<GoalKeeper>()) {
     Player* p = holder->getComponent<Player>();
@@ -244,6 +265,10 @@ void registerBall() {
           "playerPressing", [](const Ball& b) { return b.playerPressing_; },
           [](Ball& b, Ref<GameObject> o) { b.playerPressing_ = o; })
       .field("player_collider", &Ball::player_collider)
+      .field("playAreaMin", &Ball::playAreaMin)
+      .field("playAreaMax", &Ball::playAreaMax)
+      .field("playAreaReturnMin", &Ball::playAreaReturnMin)
+      .field("playAreaReturnMax", &Ball::playAreaReturnMax)
       .op("Level_win_for_Level_2_Training_Mode", &Ball::Level_win_for_Level_2_Training_Mode)
       .op("Level_Failed_Training_Mode", &Ball::Level_Failed_Training_Mode);
 }

@@ -32,6 +32,12 @@ class Ball : public Component {
   bool isPassing = false;
   Ref<GameObject> passingDest;
   int player_collider = 0;
+  // The box the ball must stay in (the boards, the nets, the roof). A ball squeezed out of it
+  // between a player and a board is put back on the pitch where it left, at rest.
+  Vec3 playAreaMin{-10.6f, -0.5f, -21.5f};
+  Vec3 playAreaMax{10.6f, 25.5f, 21.5f};
+  Vec3 playAreaReturnMin{-9.5f, 0.11f, -19.5f};
+  Vec3 playAreaReturnMax{9.5f, 0.11f, 19.5f};
 
   // Who held the ball the last time the shoot control was held with someone holding it.
   GameObject* playerPressing() const { return playerPressing_.get(); }
@@ -40,6 +46,8 @@ class Ball : public Component {
   void onStart() override;
   void onFrame() override;
   void onPhysicsStep() override;
+  // True if the ball had left the play area and was put back.
+  bool keepInPlayArea();
   void onContactStart(const Collision& c) override;
   void onLateFrame() override;
 

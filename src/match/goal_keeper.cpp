@@ -33,8 +33,7 @@ const std::string kClearRightDown = "gk_clear_right_down";
 const std::array<const std::string*, 4> kDiveClips = {&kClearRightUp, &kClearLeftUp, &kClearRightDown,
                                                      &kClearLeftDown};
 
-// A hand above the turf: a capsule resting on the ground would be tested against it every step.
-constexpr Vec3 kStandingCentre{0, 1.0f, 0};
+constexpr Vec3 kStandingCentre{0, 0.91f, 0};
 constexpr int kAxisX = 0;
 constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.

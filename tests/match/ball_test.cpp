@@ -375,3 +375,36 @@ TEST_F(BallTest, TheShadowLiesUnderTheBallAndTheMarkerPointsWithTheStick) {
 
 }  // namespace
 }  // namespace fb::test
+
+namespace fb::test {
+namespace {
+
+class BallPlayAreaTest : public World {};
+
+TEST_F(BallPlayAreaTest, ABallSqueezedOutOfTheArenaComesBackAtRest) {
+  ASSERT_TRUE(engine->loadSceneNow("Football_Match"));
+  frames(2);
+  Ball& ball = comp<Ball>("Ball");
+  struct Case {
+    Vec3 at;
+    Vec3 expected;
+  } cases[] = {
+      {{15, 0.11f, 3}, {9.5f, 0.11f, 3}},        // through a side board
+      {{-2, -40, -30}, {-2, 0.11f, -19.5f}},     // fallen under the pitch behind a goal
+      {{NAN, 1, 0}, {0, 0.11f, 0}},              // no position at all: the centre spot
+  };
+  for (const Case& c : cases) {
+    ball.owner = &obj("HomeTeam/Striker");
+    obj("Ball").transform.setPosition(c.at);
+    EXPECT_TRUE(ball.keepInPlayArea());
+    Vec3 p = obj("Ball").transform.position();
+    EXPECT_NEAR(glm::length(p - c.expected), 0, 1e-4f) << c.at.x;
+    EXPECT_FALSE(ball.owner);
+    EXPECT_EQ(ball.body()->velocity(), Vec3(0));
+  }
+  obj("Ball").transform.setPosition({0, 0.5f, 20.8f});  // in the net is in play
+  EXPECT_FALSE(ball.keepInPlayArea());
+}
+
+}  // namespace
+}  // namespace fb::test

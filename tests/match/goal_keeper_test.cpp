@@ -521,7 +521,7 @@ TEST_F(GoalKeeperTest, ABallTouchingADivingKeeperIsHeldAndThrownAfterTheDive) {
   shoot({2, 1.5f, -13}, {0, 0, -10});
   ASSERT_EQ(gk.state, GoalKeeper_State::JUMP_RIGHT);
   frames(3);
-  EXPECT_EQ(comp<CapsuleCollider>("Home").center, Vec3(0, 1.0f, 0));  // a high dive flies
+  EXPECT_EQ(comp<CapsuleCollider>("Home").center, Vec3(0, 0.91f, 0));  // a high dive flies
   gk.onContactStay(ballContact());
   EXPECT_TRUE(gk.despeje);
   EXPECT_EQ(gk.state, GoalKeeper_State::JUMP_RIGHT);  // no catch clip in mid-air

@@ -10,6 +10,10 @@ import json
 # The ball has a physics layer of its own; triggers that only care about the ball meet nothing else.
 BALL_LAYER = 1
 BALL_ONLY = 1 << BALL_LAYER
+# The turf is a layer of its own that players' and keepers' capsules ignore (their prefabs mask
+# it out): they stand on it all the time and are moved by code, so testing them against it every
+# step would be pure cost.
+GROUND_LAYER = 2
 HALF_LENGTH = 20.0
 HALF_WIDTH = 10.0
 BOARD = 0.4
@@ -55,7 +59,7 @@ def camera():
 
 def pitch():
     items = [obj("Pitch", position=[0, -0.5, 0], components=[box([2 * HALF_WIDTH + 4, 1, 2 * HALF_LENGTH + 6],
-                                                                  bounciness=0.4)])]
+                                                                  bounciness=0.4, layer=GROUND_LAYER)])]
     # Boards all round; the end boards leave the 3 m goal mouth open.
     x = HALF_WIDTH + BOARD / 2
     z = HALF_LENGTH + BOARD / 2
@@ -66,6 +70,15 @@ def pitch():
                             ("BoardHomeL", [-end_x, 0.5, -z], end), ("BoardHomeR", [end_x, 0.5, -z], end),
                             ("BoardAwayL", [-end_x, 0.5, z], end), ("BoardAwayR", [end_x, 0.5, z], end)]:
         items.append(obj(name, "Scenary", pos, components=[box(size, bounciness=0.5)]))
+    # Cut corners, walled up to the roof: a ball must never settle where no player can reach it.
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            corner = f"{'R' if sx > 0 else 'L'}{'A' if sz > 0 else 'H'}"
+            at = [sx * (HALF_WIDTH - 0.45), 0.5, sz * (HALF_LENGTH - 0.45)]
+            turn = [0, 45 * sx * sz, 0]
+            items.append(obj(f"BoardCorner{corner}", "Scenary", at, turn, components=[box([1.9, 1.0, BOARD], bounciness=0.5)]))
+            items.append(obj(f"WallCorner{corner}", "Scenary", [at[0], 13, at[2]], turn,
+                             components=[box([1.9, 24.0, BOARD], bounciness=0.5)]))
     # Invisible walls above the boards and a roof keep every deflection in play, as the stands'
     # netting would; the end walls leave the goal mouths open below the crossbar.
     wall = 24.0
