@@ -2,6 +2,8 @@
 // or turns into NaN, and a seed replays exactly.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "match_runner.h"
 #include "platform/log.h"
 
@@ -51,6 +53,53 @@ TEST_F(MatchSimTest, TheSameSeedReplaysTheSameMatch) {
   o.timeMatch = 1;
   MatchReport a = runMatch(o), b = runMatch(o);
   EXPECT_TRUE(same(a, b));
+}
+
+}  // namespace
+}  // namespace fb
+
+#include "autopilot.h"
+#include "match/core_game.h"
+#include "match/game_types.h"
+#include "platform/engine.h"
+
+namespace fb {
+namespace {
+
+// FNV-1a over the bit patterns of every player's, keeper's and the ball's position.
+uint64_t hashPositions(Scene& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (const auto& o : s.objects()) {
+    if (o->tag != "PlayerTeam1" && o->tag != "OponentTeam" && o->tag != "Ball" && o->tag != "GoalKeeper" &&
+        o->tag != "GoalKeeper_Opponent")
+      continue;
+    Vec3 p = o->transform.position();
+    for (int i = 0; i < 3; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &p[i], sizeof bits);
+      for (int b = 0; b < 4; ++b) h = (h ^ ((bits >> (8 * b)) & 0xffu)) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+TEST_F(MatchSimTest, ASeededMatchHashesToItsRecordedValue) {
+  registerGameTypes();
+  EngineConfig cfg;
+  cfg.seed = 5;
+  Engine e(std::move(cfg));
+  e.prefs().setString("Local", "Brazil");
+  e.prefs().setString("Visit", "Germany");
+  e.prefs().setString("KindCompetition", "Friendly");
+  ASSERT_TRUE(e.loadSceneNow("Football_Match"));
+  Autopilot pilot;
+  for (int i = 0; i < 1500; ++i) {
+    pilot.drive(e);
+    e.frame(0.02f);
+  }
+  // Any change to the game's rules, the scene or the physics moves this value: record the new
+  // one then. A value that differs between two runs or builds of the same code is a fault.
+  EXPECT_EQ(hashPositions(*e.scene()), 4526179940639984711ull);
 }
 
 }  // namespace
