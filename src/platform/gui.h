@@ -3,6 +3,7 @@
 // check what would be drawn; the window's renderer draws it over the 3D scene.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,15 @@ struct GuiRect {
 class Gui {
  public:
   void drawTexture(Vec4 rect, const std::string& texture, Color tint = {});
-  const std::vector<GuiRect>& rects() const { return rects_; }
-  void beginFrame() { rects_.clear(); }
+  std::span<const GuiRect> rects() const { return {rects_.data(), count_}; }
+  void beginFrame() { count_ = 0; }
   // The screen the game draws to; headless runs use 1280x720.
   Vec2 screen{1280, 720};
 
  private:
+  // Slots are kept across frames and overwritten, so their strings keep their capacity.
   std::vector<GuiRect> rects_;
+  size_t count_ = 0;
 };
 
 }  // namespace fb
