@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,32 +26,12 @@ using fb::FilePrefStore;
 using fb::PrefStore;
 using fb::PrefValue;
 
-class TempDir {
+// Each test gets its own folder under this prefix.
+class TempDir : public fb::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fb-prefs-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create " << pattern;
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  TempDir() : fb::test::TempDir("fb-prefs-test") {}
 };
-
-class LogCapture {
- public:
-  LogCapture() : previous_(fb::setLogSink([this](const std::string& l) { lines.push_back(l); })) {}
-  ~LogCapture() { fb::setLogSink(std::move(previous_)); }
-  std::vector<std::string> lines;
-
- private:
-  fb::LogSink previous_;
-};
+using fb::test::LogCapture;
 
 // Sets (or with nullopt removes) an environment variable for one scope.
 class EnvOverride {

@@ -9,38 +9,19 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fb::RewardedResult;
 
-class TempDir {
+// Each test gets its own folder under this prefix.
+class TempDir : public fb::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fb-services-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create " << pattern;
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  TempDir() : fb::test::TempDir("fb-services-test") {}
 };
-
-class LogCapture {
- public:
-  LogCapture() : previous_(fb::setLogSink([this](const std::string& l) { lines.push_back(l); })) {}
-  ~LogCapture() { fb::setLogSink(std::move(previous_)); }
-  std::vector<std::string> lines;
-
- private:
-  fb::LogSink previous_;
-};
+using fb::test::LogCapture;
 
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
