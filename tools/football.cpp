@@ -1,19 +1,26 @@
-// The game in a window: SDL2 with an OpenGL ES 3 context, keyboard and mouse, running the same
-// engine loop as the headless runner.
-//   football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen] [--frames N]
+// The game in a window: SDL2 with an OpenGL ES 3 context, running the same engine loop as the
+// headless runner, drawn by the renderer of src/platform/render.
+//   football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]
+//            [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...
+// Input: keyboard (arrows/WASD steer, Z pass, X shoot, Escape/P pause, F11 full screen), the
+// mouse as a finger, touch fingers, game controllers (hot-plugged). See docs/controls.md.
 #include <SDL.h>
-#include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "autopilot.h"
 #include "match/game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/gl.h"
+#include "platform/render/renderer.h"
+#include "platform/sdl_audio.h"
 
 namespace {
 
@@ -23,7 +30,24 @@ struct Options {
   int width = 1280, height = 720;
   bool fullscreen = false;
   long frames = -1;
+  struct Shot {
+    double at;
+    std::string file;
+    bool done = false;
+  };
+  std::vector<Shot> screenshots;  // the run ends after the last
+  struct Tap {
+    std::string button;
+    double at;
+    bool done = false;
+  };
+  std::vector<Tap> taps;  // virtual buttons pressed for one frame (demos and tests)
+  bool autopilot = false;
 };
+
+const char* kUsage =
+    "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
+    "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -46,6 +70,19 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = next();
       if (!v) return false;
       o.frames = std::strtol(v, nullptr, 10);
+      if (o.frames < 1) return false;
+    } else if (a == "--screenshot") {
+      const char* t = next();
+      const char* f = next();
+      if (!t || !f || std::strtod(t, nullptr) < 0) return false;
+      o.screenshots.push_back({std::strtod(t, nullptr), f});
+    } else if (a == "--tap") {
+      const char* b = next();
+      const char* t = next();
+      if (!b || !t || std::strtod(t, nullptr) < 0) return false;
+      o.taps.push_back({b, std::strtod(t, nullptr)});
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else {
       return false;
     }
@@ -59,15 +96,122 @@ bool haveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// ---- input ----
+
 void readKeyboard(fb::Input& in) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  float h = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
-  float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
-  in.setAxis("Horizontal", h);
-  in.setAxis("Vertical", v);
+  float h = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) -
+            (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
+  float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) -
+            (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
+  in.setAxis("Horizontal", h, fb::InputSource::Keyboard);
+  in.setAxis("Vertical", v, fb::InputSource::Keyboard);
   in.setKey("z", k[SDL_SCANCODE_Z]);
   in.setKey("x", k[SDL_SCANCODE_X]);
-  in.setButton("Pause", k[SDL_SCANCODE_ESCAPE] || k[SDL_SCANCODE_P]);
+  in.setButton("Pause", k[SDL_SCANCODE_ESCAPE] || k[SDL_SCANCODE_P], fb::InputSource::Keyboard);
+}
+
+class Gamepads {
+ public:
+  ~Gamepads() {
+    for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
+  }
+  void added(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (SDL_GameController* p : pads_)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) {
+        SDL_GameControllerClose(c);  // already open (the start-up scan and the event both report it)
+        return;
+      }
+    pads_.push_back(c);
+    fb::logLine("football: game controller \"%s\" connected", SDL_GameControllerName(c));
+  }
+  void removed(SDL_JoystickID id) {
+    for (size_t i = 0; i < pads_.size(); ++i)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == id) {
+        SDL_GameControllerClose(pads_[i]);
+        pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+  }
+  // Every pad steers and presses; the engine adds them to the other sources.
+  void read(fb::Input& in) const {
+    float h = 0, v = 0;
+    bool fire1 = false, fire2 = false, pause = false;
+    for (SDL_GameController* c : pads_) {
+      float x = axis(c, SDL_CONTROLLER_AXIS_LEFTX), y = -axis(c, SDL_CONTROLLER_AXIS_LEFTY);
+      if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -1;
+      if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 1;
+      if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) y = 1;
+      if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = -1;
+      if (std::abs(x) > std::abs(h)) h = x;
+      if (std::abs(y) > std::abs(v)) v = y;
+      fire1 = fire1 || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A);
+      fire2 = fire2 || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ||
+              SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_X);
+      pause = pause || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START);
+    }
+    in.setAxis("Horizontal", h, fb::InputSource::Gamepad);
+    in.setAxis("Vertical", v, fb::InputSource::Gamepad);
+    in.setButton("Fire1", fire1, fb::InputSource::Gamepad);
+    in.setButton("Fire2", fire2, fb::InputSource::Gamepad);
+    in.setButton("Pause", pause, fb::InputSource::Gamepad);
+  }
+
+ private:
+  static float axis(SDL_GameController* c, SDL_GameControllerAxis a) {
+    float v = static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
+    // A dead zone, then the rest rescaled so small deflections still start gently.
+    constexpr float kDead = 0.2f;
+    float m = std::abs(v);
+    if (m < kDead) return 0;
+    return std::copysign(std::min(1.0f, (m - kDead) / (1 - kDead)), v);
+  }
+  std::vector<SDL_GameController*> pads_;
+};
+
+// SDL finger ids are large and arbitrary; the engine's pointers are 1, 2, ... (0 is the mouse).
+class Fingers {
+ public:
+  int idOf(SDL_FingerID f, bool create) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].used && slots_[i].finger == f) return static_cast<int>(i) + 1;
+    if (!create) return -1;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i].used) {
+        slots_[i] = {f, true};
+        return static_cast<int>(i) + 1;
+      }
+    return -1;
+  }
+  void release(int id) {
+    if (id >= 1 && id <= static_cast<int>(slots_.size())) slots_[static_cast<size_t>(id - 1)].used = false;
+  }
+
+ private:
+  struct Slot {
+    SDL_FingerID finger = 0;
+    bool used = false;
+  };
+  std::array<Slot, 10> slots_{};
+};
+
+struct Stats {
+  double median, p95, max;
+};
+
+Stats statsOf(std::vector<double> ms) {
+  if (ms.empty()) return {0, 0, 0};
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5))]; };
+  return {at(0.5), at(0.95), ms.back()};
+}
+
+double seconds(Uint64 from, Uint64 to) {
+  return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
@@ -75,8 +219,7 @@ void readKeyboard(fb::Input& in) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) {
-    std::fprintf(stderr,
-                 "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen] [--frames N]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   if (!haveDisplay()) {
@@ -84,13 +227,19 @@ int main(int argc, char** argv) {
                  "football: no display here; play headless with build/bin/football-sim (see docs/scenario-format.md)\n");
     return 1;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  // Touches and the mouse are told apart here; SDL must not turn one into the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "football: cannot open the display (%s); try build/bin/football-sim\n", SDL_GetError());
     return 1;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* win = SDL_CreateWindow("Five-a-side Football", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
@@ -98,42 +247,165 @@ int main(int argc, char** argv) {
   SDL_GLContext gl = win ? SDL_GL_CreateContext(win) : nullptr;
   if (!gl) {
     std::fprintf(stderr, "football: no OpenGL ES 3 context (%s)\n", SDL_GetError());
+    if (win) SDL_DestroyWindow(win);
     SDL_Quit();
     return 1;
   }
-  SDL_GL_SetSwapInterval(1);
+  // Measured runs and screenshots go as fast as they can; play waits for the display.
+  bool measured = opt.frames > 0 || !opt.screenshots.empty();
+  if (measured || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(measured ? 0 : 1);
 
+  int status = 0;
   fb::registerGameTypes();
   fb::EngineConfig cfg;
   cfg.prefs = std::make_unique<fb::FilePrefStore>(opt.prefs.empty() ? fb::defaultPrefPath() : opt.prefs);
   cfg.services = std::make_unique<fb::Services>(fb::Services::makeLocal());
+  cfg.audio = std::make_unique<fb::MixerAudio>();
   {
     fb::Engine engine(std::move(cfg));
+    fb::Renderer renderer;
+    if (!renderer.init(engine.resources().contentDir()))
+      fb::logLine("football: some of the renderer's programs did not build; drawing what did");
     std::string first = opt.scene.empty() ? engine.resources().setting("firstScene", "Football_Match") : opt.scene;
     if (!engine.loadSceneNow(first)) fb::logLine("football: starting with an empty scene");
+
+    Gamepads pads;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);
+    Fingers fingers;
+    fb::Autopilot autopilot;
+    bool fullscreen = opt.fullscreen;
+    std::vector<double> frameMs;
+    if (opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
+    int drawW = 0, drawH = 0;
+
     engine.drawHook = [&] {
-      int w, h;
-      SDL_GL_GetDrawableSize(win, &w, &h);
-      glViewport(0, 0, w, h);
-      glClearColor(0.16f, 0.45f, 0.18f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      renderer.drawFrame(engine, drawW, drawH);
+      // Seconds since the start on the engine's unscaled clock, so a pause does not hold it up.
+      for (Options::Shot& shot : opt.screenshots)
+        if (!shot.done && engine.time.unscaledTime >= shot.at - 1e-6) {
+          shot.done = true;
+          if (!fb::saveScreenshot(shot.file, drawW, drawH)) status = 1;
+        }
       SDL_GL_SwapWindow(win);
+      // A benchmark frame ends when its picture is done, whatever the driver queues.
+      if (opt.frames > 0) glFinish();
     };
+
+    // Mouse positions come in window points; the game works in drawable pixels.
+    auto toPixels = [&](int x, int y) {
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(win, &ww, &wh);
+      return fb::Vec2(static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(std::max(ww, 1)),
+                      static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(std::max(wh, 1)));
+    };
+
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
-    for (long frame = 0; running && !engine.quitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
+    for (long frame = 0; running && !engine.quitRequested(); ++frame) {
+      if (opt.frames > 0 && frame >= opt.frames) break;
+      if (!opt.screenshots.empty() &&
+          std::all_of(opt.screenshots.begin(), opt.screenshots.end(), [](const Options::Shot& s) { return s.done; }))
+        break;
+      SDL_GL_GetDrawableSize(win, &drawW, &drawH);
+      engine.gui.screen = fb::Vec2(static_cast<float>(std::max(drawW, 1)), static_cast<float>(std::max(drawH, 1)));
+      fb::Input& in = engine.input;
       SDL_Event e;
-      while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) running = false;
-      readKeyboard(engine.input);
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT:
+            running = false;
+            break;
+          case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+              fullscreen = !fullscreen;
+              SDL_SetWindowFullscreen(win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+            break;
+          case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+              in.pointerDown(0, toPixels(e.button.x, e.button.y));
+            break;
+          case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(0, toPixels(e.motion.x, e.motion.y));
+            break;
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+              in.pointerUp(0, toPixels(e.button.x, e.button.y));
+            break;
+          case SDL_FINGERDOWN:
+          case SDL_FINGERMOTION:
+          case SDL_FINGERUP: {
+            fb::Vec2 at(e.tfinger.x * static_cast<float>(drawW), e.tfinger.y * static_cast<float>(drawH));
+            int id = fingers.idOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            if (e.type == SDL_FINGERDOWN) in.pointerDown(id, at);
+            if (e.type == SDL_FINGERMOTION) in.pointerMove(id, at);
+            if (e.type == SDL_FINGERUP) {
+              in.pointerUp(id, at);
+              fingers.release(id);
+            }
+            break;
+          }
+          case SDL_CONTROLLERDEVICEADDED:
+            pads.added(e.cdevice.which);
+            break;
+          case SDL_CONTROLLERDEVICEREMOVED:
+            pads.removed(e.cdevice.which);
+            break;
+          default:
+            break;
+        }
+      }
+      readKeyboard(in);
+      pads.read(in);
+      if (opt.autopilot) autopilot.drive(engine);
+      for (Options::Tap& tap : opt.taps)
+        if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
+          tap.done = true;
+          in.tapButton(tap.button);
+        }
+
       Uint64 now = SDL_GetPerformanceCounter();
-      float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+      float dt = static_cast<float>(seconds(last, now));
       last = now;
-      engine.frame(std::min(dt, 0.1f));
+      if (frame > 0 && opt.frames > 0) frameMs.push_back(dt * 1000.0);
+      // Measured runs step a steady 1/60 s so that what they show and cost is repeatable.
+      engine.frame(measured ? 1.0f / 60.0f : std::min(dt, 0.1f));
+    }
+    for (const Options::Shot& shot : opt.screenshots)
+      if (!shot.done) {
+        fb::logLine("football: the run ended before %.2f s; %s not written", shot.at, shot.file.c_str());
+        status = 1;
+      }
+
+    if (opt.frames > 0) {
+      // The same number of empty frames (clear and swap) in the same window, for reference.
+      std::vector<double> emptyMs;
+      emptyMs.reserve(frameMs.size() + 1);
+      Uint64 t = SDL_GetPerformanceCounter();
+      for (long i = 0; i <= opt.frames; ++i) {
+        renderer.drawEmpty(drawW, drawH);
+        SDL_GL_SwapWindow(win);
+        glFinish();
+        Uint64 n = SDL_GetPerformanceCounter();
+        if (i > 0) emptyMs.push_back(seconds(t, n) * 1000.0);
+        t = n;
+      }
+      // The first frames load the scene's models and textures; they are not play.
+      const size_t warmup = std::min<size_t>(10, frameMs.size() / 10);
+      std::vector<double> play(frameMs.begin() + static_cast<std::ptrdiff_t>(warmup), frameMs.end());
+      Stats m = statsOf(play), z = statsOf(emptyMs);
+      std::printf("football: %zu frames at %dx%d on %s (first %zu frames of loading left out)\n", play.size(), drawW,
+                  drawH, fb::Renderer::deviceName().c_str(), warmup);
+      std::printf("  match frame  median %.2f ms  p95 %.2f ms  max %.2f ms  (%d draws, %d triangles last frame)\n",
+                  m.median, m.p95, m.max, renderer.stats().drawCalls, renderer.stats().triangles);
+      std::printf("  empty frame  median %.2f ms  p95 %.2f ms  max %.2f ms\n", z.median, z.p95, z.max);
+      std::printf("  match/empty  median %.1fx  p95 %.1fx\n", z.median > 0 ? m.median / z.median : 0.0,
+                  z.p95 > 0 ? m.p95 / z.p95 : 0.0);
     }
   }
   SDL_GL_DeleteContext(gl);
   SDL_DestroyWindow(win);
   SDL_Quit();
-  return 0;
+  return status;
 }

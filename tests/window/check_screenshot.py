@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Checks a screenshot of the match (a 1280x720 PNG written by `football --screenshot`):
+
+  - the pitch is green in the lower middle of the picture;
+  - players of both kits are drawn: pixels near the home kit (red) and the away kit (blue)
+    that stand on the pitch, with grass close by on their left and on their right (so that
+    the crowd and the advert boards, which have red and blue too, do not count);
+  - the score bar of the HUD is there: a dark panel at the top centre.
+
+Prints what it measured; exit code 0 when everything holds, 1 otherwise.
+Python 3 standard library only.
+"""
+
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat = 8, b""
+    width = height = channels = 0
+    while pos < len(data):
+        length, = struct.unpack(">I", data[pos:pos + 4])
+        tag = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if tag == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or interlace != 0 or colour not in (2, 6):
+                raise ValueError("only 8-bit RGB or RGBA, not interlaced")
+            channels = 3 if colour == 2 else 4
+        elif tag == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev, i = [], bytearray(stride), 0
+    for _ in range(height):
+        kind = raw[i]
+        line = bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = prev[x]
+            c = prev[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, channels, rows
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: check_screenshot.py FILE.png", file=sys.stderr)
+        return 2
+    w, h, ch, rows = read_png(sys.argv[1])
+
+    def px(x, y):
+        r = rows[y]
+        return r[x * ch], r[x * ch + 1], r[x * ch + 2]
+
+    def grass(p):
+        r, g, b = p
+        return g > 55 and g > r * 1.12 and g > b * 1.12
+
+    def red_kit(p):
+        r, g, b = p
+        return r > 100 and r > g * 1.9 and r > b * 1.6
+
+    def blue_kit(p):
+        r, g, b = p
+        return b > 100 and b > r * 1.5 and b > g * 1.2
+
+    failures = []
+    if (w, h) != (1280, 720):
+        failures.append(f"picture is {w}x{h}, not 1280x720")
+
+    # The lower middle, between the on-screen stick and the buttons.
+    region = [(x, y) for y in range(int(h * 0.55), int(h * 0.95), 4) for x in range(int(w * 0.25), int(w * 0.72), 4)]
+    green = sum(1 for x, y in region if grass(px(x, y)))
+    share = green / len(region)
+    print(f"pitch: {share:.0%} of the lower middle is grass green")
+    if share < 0.5:
+        failures.append("the lower middle of the picture is not pitch green")
+
+    # Kit pixels on the pitch: grass within `reach` pixels on both sides in the same row.
+    reach = 18
+    red = blue = 0
+    for y in range(0, h):
+        row_grass = [grass(px(x, y)) for x in range(w)]
+        left_seen = [-10 ** 6] * w
+        last = -10 ** 6
+        for x in range(w):
+            if row_grass[x]:
+                last = x
+            left_seen[x] = last
+        right_seen = [10 ** 6] * w
+        last = 10 ** 6
+        for x in range(w - 1, -1, -1):
+            if row_grass[x]:
+                last = x
+            right_seen[x] = last
+        for x in range(w):
+            if row_grass[x] or x - left_seen[x] > reach or right_seen[x] - x > reach:
+                continue
+            p = px(x, y)
+            if red_kit(p):
+                red += 1
+            elif blue_kit(p):
+                blue += 1
+    print(f"kits: {red} red (home) and {blue} blue (away) pixels on the pitch")
+    if red < 150:
+        failures.append("too few home-kit (red) pixels on the pitch")
+    if blue < 150:
+        failures.append("too few away-kit (blue) pixels on the pitch")
+
+    # The score bar: the empty left part of the panel at the top centre (the score and the
+    # clock are further right).
+    bar = [(x, y) for y in range(int(h * 0.035), int(h * 0.085), 2) for x in range(int(w * 0.37), int(w * 0.43), 2)]
+    dark = sum(1 for x, y in bar if max(px(x, y)) < 80)
+    share = dark / len(bar)
+    print(f"score bar: {share:.0%} of its left part is dark")
+    if share < 0.85:
+        failures.append("no dark score bar at the top centre")
+
+    for f in failures:
+        print("FAIL: " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

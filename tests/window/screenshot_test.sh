@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The game in a window under Xvfb with Mesa (llvmpipe): plays the match scene for two seconds
+# with the home side in red (Spain) and the away side in blue (Italy), saves the frame and
+# checks it for the pitch, both kits and the score bar (check_screenshot.py).
+#   screenshot_test.sh [PATH/TO/football]
+# Without xvfb-run it says so and passes: CI machines get it from scripts/setup.sh.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+game="${1:-$here/../../build/bin/football}"
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "skip: xvfb-run not found, the window test needs it (apt-get install xvfb xauth libgl1-mesa-dri)"
+  exit 0
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# Two clearly different kits; every other setting keeps its default.
+printf '{"Local": {"string": "Spain"}, "Visit": {"string": "Italy"}}\n' >"$work/prefs.json"
+# Leaks inside the X, GL and SDL libraries are theirs, not the game's (sanitizer builds).
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene Football_Match --windowed 1280x720 \
+  --prefs "$work/prefs.json" --screenshot 2 "$work/x.png"
+python3 "$here/check_screenshot.py" "$work/x.png"
