@@ -260,9 +260,9 @@ std::unique_ptr<Scene> buildSceneFromFile(Engine& engine, const std::string& nam
 GameObject* instantiatePrefab(Scene& scene, const std::string& prefab, Transform* parent, std::string& error) {
   scene.holdHooks();
   Builder b(scene.engine(), scene);
-  Json spec = {{"prefab", prefab}};
+  Json entry = {{"prefab", prefab}};
   size_t before = scene.objects().size();
-  bool ok = b.object(spec, parent, nullptr, "") && b.applyFields();
+  bool ok = b.object(entry, parent, nullptr, "") && b.applyFields();
   GameObject* root = scene.objects().size() > before ? scene.objects()[before].get() : nullptr;
   if (!ok) {
     error = b.error;

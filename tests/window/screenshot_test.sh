@@ -18,6 +18,9 @@ trap 'rm -rf "$work"' EXIT
 printf '{"Local": {"string": "Spain"}, "Visit": {"string": "Italy"}}\n' >"$work/prefs.json"
 # Leaks inside the X, GL and SDL libraries are theirs, not the game's (sanitizer builds).
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Mesa's driver modules are unloaded before the leak check runs, so what they keep cannot even be
+# named, let alone suppressed: in sanitizer builds the window run checks memory errors only.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene Football_Match --windowed 1280x720 \
   --prefs "$work/prefs.json" --screenshot 2 "$work/x.png"
