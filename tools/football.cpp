@@ -277,6 +277,7 @@ int main(int argc, char** argv) {
     std::vector<double> frameMs;
     if (opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
     int drawW = 0, drawH = 0;
+    int maxTriangles = 0, maxDraws = 0;
 
     engine.drawHook = [&] {
       renderer.drawFrame(engine, drawW, drawH);
@@ -288,7 +289,11 @@ int main(int argc, char** argv) {
         }
       SDL_GL_SwapWindow(win);
       // A benchmark frame ends when its picture is done, whatever the driver queues.
-      if (opt.frames > 0) glFinish();
+      if (opt.frames > 0) {
+        glFinish();
+        maxTriangles = std::max(maxTriangles, renderer.stats().triangles);
+        maxDraws = std::max(maxDraws, renderer.stats().drawCalls);
+      }
     };
 
     // Mouse positions come in window points; the game works in drawable pixels.
@@ -397,8 +402,8 @@ int main(int argc, char** argv) {
       Stats m = statsOf(play), z = statsOf(emptyMs);
       std::printf("football: %zu frames at %dx%d on %s (first %zu frames of loading left out)\n", play.size(), drawW,
                   drawH, fb::Renderer::deviceName().c_str(), warmup);
-      std::printf("  match frame  median %.2f ms  p95 %.2f ms  max %.2f ms  (%d draws, %d triangles last frame)\n",
-                  m.median, m.p95, m.max, renderer.stats().drawCalls, renderer.stats().triangles);
+      std::printf("  match frame  median %.2f ms  p95 %.2f ms  max %.2f ms  (at most %d draws and %d triangles)\n",
+                  m.median, m.p95, m.max, maxDraws, maxTriangles);
       std::printf("  empty frame  median %.2f ms  p95 %.2f ms  max %.2f ms\n", z.median, z.p95, z.max);
       std::printf("  match/empty  median %.1fx  p95 %.1fx\n", z.median > 0 ? m.median / z.median : 0.0,
                   z.p95 > 0 ? m.p95 / z.p95 : 0.0);

@@ -413,13 +413,13 @@ def boards():
         pts = star(cx, y0 + 32, 16 if k % 2 == 0 else 11)
         c.shape(polygon(pts), (1.0, 0.85, 0.2), bbox(pts, 2))
     block_text(c, "5 V 5", w / 2, ph / 2, 6, (1, 1, 1), y0)
-    # 5: white with red and blue diagonals, "SPRINT"
+    # 5: white with red and blue diagonals, "HAT TRICK"
     y0 = band(5, (0.97, 0.97, 0.97), (0.86, 0.86, 0.88))
     for k in range(4):
         for side, col in ((0, (0.85, 0.1, 0.15)), (1, (0.1, 0.25, 0.7))):
             x = 8 + k * 22 if side == 0 else w - 80 + k * 22
             c.shape(lambda px, py, x=x, y0=y0: abs((px - x) - (py - y0) * 0.5) - 5, col, (x - 8, y0, x + 44, y0 + ph))
-    block_text(c, "SPRINT", w / 2, ph / 2, 6, (0.1, 0.15, 0.45), y0)
+    block_text(c, "HAT TRICK", w / 2, ph / 2, 5, (0.1, 0.15, 0.45), y0)
     # 6: purple with a ball mark, "FAIR PLAY"
     y0 = band(6, (0.45, 0.18, 0.60), (0.25, 0.08, 0.38))
     for cx in (44, 468):

@@ -89,7 +89,7 @@ const SlotDefault& slotDefault(std::string_view name) {
 
 bool startsWith(const std::string& s, std::string_view p) { return s.size() >= p.size() && s.compare(0, p.size(), p) == 0; }
 
-// Vec4 params of a material's shader; `known` false for names we have no program for.
+// The program a material's shader name maps to; `known` is false for names we have none for.
 Kind kindOf(const std::string& shader, bool& specular, bool& known) {
   specular = false;
   known = true;
@@ -248,13 +248,13 @@ struct Renderer::Impl {
   GLuint emptyVao = 0, quadIbo = 0;
   GLuint decalVao = 0, decalVbo = 0, particleVao = 0, particleVbo = 0;
   GLuint stadiumVao = 0, stadiumVbo = 0, stadiumIbo = 0, groundVao = 0, groundVbo = 0;
-  StadiumMesh stadiumRanges;  // ranges only after upload
+  IndexRange plainRange, advertRange, crowdRange;
   bool haveStadium = false;
   StadiumLayout layout;
 
   // The scene as last seen.
   const Scene* scene = nullptr;
-  Ref<GameObject> firstObject;
+  Ref<GameObject> firstObject, lastObject;
   size_t objectCount = 0;
   std::vector<MeshItem> items;
   std::vector<Emitter> emitters;
@@ -281,7 +281,7 @@ struct Renderer::Impl {
   void buildStadium(Scene& s);
   void releaseStadium();
   void setLighting(const LitProgram& p, const Mat4& viewProj, Vec3 camPos) const;
-  void drawWorld(Scene& s, const Camera& cam, float aspect, float dt);
+  void drawWorld(const Camera& cam, float aspect, float dt);
   void drawItem(MeshItem& it, const std::array<Vec4, 6>& frustum);
   void updateParticles(float dt);
   void drawDecals(const Mat4& viewProj);
@@ -413,14 +413,18 @@ void Renderer::Impl::release() {
 void Renderer::Impl::refresh(Scene& s) {
   const auto& objects = s.objects();
   GameObject* first = objects.empty() ? nullptr : objects.front().get();
+  GameObject* last = objects.empty() ? nullptr : objects.back().get();
   bool sameScene = scene == &s && firstObject.get() == first && first;
-  if (sameScene && objectCount == objects.size()) return;
+  // New objects are appended, so a count or a last object that changed means a new look-up
+  // (even when one object went and another came in the same frame).
+  if (sameScene && objectCount == objects.size() && lastObject.get() == last) return;
   if (!sameScene) {
     particles.clear();
     buildStadium(s);
   }
   scene = &s;
   firstObject = first;
+  lastObject = last;
   objectCount = objects.size();
   items.clear();
   emitters.clear();
@@ -494,9 +498,9 @@ void Renderer::Impl::buildStadium(Scene& s) {
   }
   measurePitch(layout);
   StadiumMesh m = fb::buildStadium(layout);
-  stadiumRanges.plain = m.plain;
-  stadiumRanges.adverts = m.adverts;
-  stadiumRanges.crowd = m.crowd;
+  plainRange = m.plain;
+  advertRange = m.adverts;
+  crowdRange = m.crowd;
 
   auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
   glGenVertexArrays(1, &stadiumVao);
@@ -832,8 +836,7 @@ void Renderer::Impl::drawParticles(const Mat4& viewProj, const Mat4& view) {
   stats.triangles += static_cast<int>(particles.size() * 2);
 }
 
-void Renderer::Impl::drawWorld(Scene& s, const Camera& cam, float aspect, float dt) {
-  (void)s;
+void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
   Mat4 view = cam.view();
   Mat4 proj = cam.projection(aspect);
   Mat4 viewProj = proj * view;
@@ -877,9 +880,9 @@ void Renderer::Impl::drawWorld(Scene& s, const Camera& cam, float aspect, float 
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(r.count / 3);
     };
-    draw(stadiumRanges.plain, textures.white());
-    draw(stadiumRanges.adverts, textures.get(kBoardsTexture));
-    draw(stadiumRanges.crowd, textures.get(kCrowdTexture));
+    draw(plainRange, textures.white());
+    draw(advertRange, textures.get(kBoardsTexture));
+    draw(crowdRange, textures.get(kCrowdTexture));
   }
   if (haveStadium && pitch.id) {
     setLighting(pitch, viewProj, camPos);
@@ -971,7 +974,7 @@ void Renderer::drawFrame(Engine& engine, int width, int height) {
   if (scene) r.refresh(*scene);
   Camera* cam = scene ? Camera::main() : nullptr;
   if (scene && cam && cam->isActiveAndEnabled())
-    r.drawWorld(*scene, *cam, static_cast<float>(width) / static_cast<float>(height), engine.time.deltaTime);
+    r.drawWorld(*cam, static_cast<float>(width) / static_cast<float>(height), engine.time.deltaTime);
 
   // Screen layers: the immediate rectangles, then the UI.
   Vec2 screen(static_cast<float>(width), static_cast<float>(height));

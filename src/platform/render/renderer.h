@@ -17,7 +17,8 @@
 // submesh name; the humanoid's "number" slot then shows the "_DetailMaskTex" of the first
 // material that has one (where the rosters put the shirt number).
 //
-// Nothing is allocated per frame once a scene's first frame has loaded what it uses.
+// Frames allocate nothing: models, clips and the stadium load when a scene starts (or gains
+// objects), a texture on its first use.
 #pragma once
 
 #include <memory>

@@ -14,13 +14,13 @@ namespace {
   "uniform vec3 uFogColor;\n"                                                             \
   "uniform float uFogDensity;\n"                                                          \
   "vec3 toLinear(vec3 c) { return c * c; }\n"                                             \
-  "vec3 shade(vec3 albedo, vec3 n, vec3 p, float lit, float spec, float shin, float rim) {\n" \
+  "vec3 shade(vec3 albedo, vec3 n, vec3 p, float lit, float gloss, float shin, float rim) {\n" \
   "  vec3 v = normalize(uCamPos - p);\n"                                                  \
   "  float ndl = max(dot(n, uSunDir), 0.0);\n"                                            \
   "  vec3 amb = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);\n"                         \
   "  vec3 c = albedo * (uSunColor * ndl + amb);\n"                                        \
   "  vec3 h = normalize(uSunDir + v);\n"                                                  \
-  "  c += uSunColor * (spec * pow(max(dot(n, h), 0.0), shin) * ndl);\n"                   \
+  "  c += uSunColor * (gloss * pow(max(dot(n, h), 0.0), shin) * ndl);\n"                  \
   "  float f = 1.0 - max(dot(n, v), 0.0);\n"                                              \
   "  c += uSkyColor * (rim * f * f * f);\n"                                               \
   "  return mix(albedo, c, lit);\n"                                                       \
@@ -346,21 +346,6 @@ void main() {
   }
   oColor = c;
 }
-)";
-
-// Clear-and-swap reference frames and plain fills.
-const char* const kPlainVertex = R"(#version 300 es
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* const kPlainFragment = R"(#version 300 es
-precision mediump float;
-uniform vec4 uColor;
-out vec4 oColor;
-void main() { oColor = uColor; }
 )";
 
 }  // namespace fb::shaders

@@ -5,7 +5,7 @@
 
 namespace fb::shaders {
 
-inline constexpr int kMaxBones = 24;
+inline constexpr int kMaxBones = 24;  // the size of uBones in kMeshVertex
 inline constexpr int kMaxSlots = 8;
 
 // Sources without the "#version" line: the renderer prepends it (and defines for variants).
@@ -24,7 +24,5 @@ extern const char* const kParticleFragment;
 // Complete sources (version included).
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
-extern const char* const kPlainVertex;
-extern const char* const kPlainFragment;
 
 }  // namespace fb::shaders

@@ -25,9 +25,11 @@ Texture TextureCache::upload(const unsigned char* pixels, int width, int height,
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   }
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  // Samplers decide filtering and wrapping; these are what a draw without one would see.
+  // The world's draws bind samplers; these are what 2D drawing (without one) sees.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
   gl::check("texture upload");
   return t;
