@@ -1,5 +1,6 @@
 #include "frontend/frontend_types.h"
 
+#include "frontend/ask_shield.h"
 #include "frontend/audio_pause.h"
 #include "frontend/interactive_sound.h"
 #include "frontend/settings.h"
@@ -10,6 +11,7 @@ void registerFrontendTypes() {
   registerAudioPause();
   registerinteractivesound();
   registerSettings();
+  registerAskShields();
 }
 
 }  // namespace fb

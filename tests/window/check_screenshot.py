@@ -126,9 +126,9 @@ def main():
     if blue < 150:
         failures.append("too few away-kit (blue) pixels on the pitch")
 
-    # The score bar: the empty left part of the panel at the top centre (the score and the
-    # clock are further right).
-    bar = [(x, y) for y in range(int(h * 0.035), int(h * 0.085), 2) for x in range(int(w * 0.37), int(w * 0.43), 2)]
+    # The score bar: the empty left end of the panel at the top centre (the home crest, the
+    # score, the away crest and the clock are further right).
+    bar = [(x, y) for y in range(int(h * 0.035), int(h * 0.085), 2) for x in range(int(w * 0.335), int(w * 0.37), 2)]
     dark = sum(1 for x, y in bar if max(px(x, y)) < 80)
     share = dark / len(bar)
     print(f"score bar: {share:.0%} of its left part is dark")

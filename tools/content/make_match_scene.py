@@ -50,6 +50,7 @@ def camera():
             "Player_Team_to_Off": "HomeTeam", "Opponent_Team_to_Off": "AwayTeam", "finalSound": "closing_whistle",
             "Level_Reward_Coin_Text": "Canvas/LevelComplete/Reward", "Total_Coin_Text": "Canvas/LevelComplete/Coins",
             "Level_Reward_Coins": [100, 100, 150, 200, 250, 300, 350, 400, 450, 500, 600],
+            "spriteShieldLocal": "Canvas/ScoreBar/CrestHome", "spriteShieldVisit": "Canvas/ScoreBar/CrestAway",
             "playersLocal": [f"HomeTeam/{n}" for n, _, _ in HOME],
             "playersVisit": [f"AwayTeam/{n}" for n, _, _ in AWAY]}
     return obj("InGame", "MainCamera", [10, 10, -10], [35, -45, 0],
@@ -183,15 +184,21 @@ def rect(amin, amax, omin, omax):
 
 
 FULL = rect([0, 0], [1, 1], [0, 0], [0, 0])
+TEAMS = ["France", "England", "Spain", "Brazil", "Argentina", "Italy", "EEUU", "Germany"]
+CRESTS = [f"Textures/Crests/{t}" for t in TEAMS]
 
 
 def canvas():
     return ui("Canvas", [FULL], [
-        ui("ScoreBar", [rect([0.5, 1], [0.5, 1], [-180, -70], [180, -10]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.85]}], [
+        ui("ScoreBar", [rect([0.5, 1], [0.5, 1], [-235, -70], [235, -10]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.85]}], [
             ui("Score", [rect([0.5, 0.5], [0.5, 0.5], [-60, -25], [60, 25]), {"type": "UIText", "text": "0  0", "fontSize": 36},
                          {"type": "ScoreHUD"}]),
-            ui("Clock", [rect([1, 0.5], [1, 0.5], [-100, -20], [-10, 20]), {"type": "UIText", "text": "00:00", "fontSize": 28},
-                         {"type": "ScorerTimeHUD"}])]),
+            ui("Clock", [rect([1, 0.5], [1, 0.5], [-82, -20], [-8, 20]), {"type": "UIText", "text": "00:00", "fontSize": 28},
+                         {"type": "ScorerTimeHUD"}]),
+            ui("CrestHome", [rect([0.5, 0.5], [0.5, 0.5], [-150, -24], [-102, 24]), {"type": "UIImage"},
+                             {"type": "AskLocalShield", "shields": CRESTS}]),
+            ui("CrestAway", [rect([0.5, 0.5], [0.5, 0.5], [102, -24], [150, 24]), {"type": "UIImage"},
+                             {"type": "AskVisitShield", "shields": CRESTS}])]),
         ui("LevelTime", [rect([0.5, 0.6], [0.5, 0.6], [-300, -40], [300, 40]), {"type": "UIText", "text": "", "fontSize": 48}]),
         ui("UserGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.8]},
                         {"type": "UIText", "text": "GOAL!", "fontSize": 72}], active=False),
