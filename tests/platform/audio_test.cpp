@@ -260,9 +260,10 @@ class MixerTest : public ::testing::Test {
       ::unsetenv("SDL_AUDIODRIVER");
     }
   }
-  // Runs frames (advance, then a 2 ms nap) until `done` or about half a second has gone by.
+  // Runs frames (advance, then a 2 ms nap) until `done` or about three seconds have gone by: the
+  // mixer thread usually answers within 150 ms, the margin is for a loaded sanitizer run.
   static bool within(MixerAudio& audio, const std::function<bool()>& done) {
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 1500; ++i) {
       if (done()) return true;
       audio.advance(0.002f);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
