@@ -125,13 +125,7 @@ void GoalKeeper::TurnControlPlayer(Vec3 target) {
   transform().rotate(kUp, transform().inverseTransformPoint(target).x > 0 ? turn : -turn);
 }
 
-bool GoalKeeper::isDiving() const {
-  const Animation* a = animation();
-  if (!a) return false;
-  for (const std::string* clip : kDiveClips)
-    if (a->player().isPlaying(*clip)) return true;
-  return false;
-}
+bool GoalKeeper::isDiving() const { return CoreGame::CheckIfGKisFlying(*this); }
 
 // ---- per frame -----------------------------------------------------------------------------
 
