@@ -87,6 +87,7 @@ void registerUiTypes() {
       .field("alignment", &UIText::alignment);
   registerType<UIButton>("UIButton")
       .field("interactable", &UIButton::interactable)
+      .field("isBack", &UIButton::isBack)
       .field("onClick", &UIButton::onClick)
       .op("Click", &UIButton::Click);
   registerType<UISlider>("UISlider")

@@ -53,6 +53,9 @@ class UIButton : public Component {
  public:
   bool interactable = true;
   bool pressed = false;  // a finger is on it (drawn darker)
+  // The screen's way back: Escape, a gamepad's B or a phone's back button presses the shown,
+  // interactive back button of the topmost panel.
+  bool isBack = false;
   std::vector<OpBinding> onClick;
   // A press of the button: runs the bindings if it is interactive and shown; true if it ran.
   bool click();

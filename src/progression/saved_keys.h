@@ -36,6 +36,12 @@ inline constexpr SavedKey ScoreLocal{"ScoreLocal", KeyType::Int};
 inline constexpr SavedKey ScoreVisit{"ScoreVisit", KeyType::Int};
 inline constexpr SavedKey Selected_Stadium{"Selected_Stadium", KeyType::Int};
 inline constexpr SavedKey CupTeam{"CupTeam", KeyType::String};
+// Touch controls: stick 0 fixed or 1 floating (it appears where the thumb lands on the left
+// half), a size factor and an opacity for the stick and buttons, and 1 to swap the sides.
+inline constexpr SavedKey Stick_Mode{"Stick_Mode", KeyType::Int};
+inline constexpr SavedKey Controls_Size{"Controls_Size", KeyType::Float};
+inline constexpr SavedKey Controls_Opacity{"Controls_Opacity", KeyType::Float};
+inline constexpr SavedKey Left_Handed{"Left_Handed", KeyType::Int};
 inline constexpr SavedKey warningpanel{"warningpanel", KeyType::Int};
 inline constexpr SavedKey warningpanell{"warningpanell", KeyType::Int};
 inline constexpr SavedKey warningpanel1{"warningpanel1", KeyType::Int};
