@@ -75,6 +75,12 @@ class Observer {
       untouched_ = 0;
     }
     checkPositions(ball);
+    if (core.state == InGameState::PLAYING) {
+      float y = ball.transform().position().y;
+      r_.ballHighest = std::max(r_.ballHighest, static_cast<double>(y));
+      r_.playingSeconds += kFrame;
+      if (y > 5) r_.ballAbove5m += kFrame;
+    }
   }
 
   void finish() {
@@ -111,6 +117,33 @@ class Observer {
   double untouched_ = 0;
 };
 
+double round3(double v) { return std::round(v * 1000) / 1000; }
+
+double above5Share(double above, double playing) { return playing > 0 ? round3(above / playing) : 0; }
+
+nlohmann::json cameraJson(const CameraFigures& c) {
+  nlohmann::json dist = nlohmann::json::array();
+  for (long n : c.pitchShare) dist.push_back(c.frames ? round3(static_cast<double>(n) / static_cast<double>(c.frames)) : 0);
+  auto share = [&](long n) { return c.frames ? round3(static_cast<double>(n) / static_cast<double>(c.frames)) : 0.0; };
+  return {{"frames", c.frames},
+          {"ballOnScreen", share(c.ballOnScreen)},
+          {"ballUnderHud", share(c.ballUnderHud)},
+          {"pitchAtLeast35", share(c.pitchAtLeast35)},
+          {"pitchShareMean", c.frames ? round3(c.pitchShareSum / static_cast<double>(c.frames)) : 0},
+          {"pitchShareByTenths", dist},
+          {"cameraInStands", share(c.cameraInStands)}};
+}
+
+void printCamera(const CameraFigures& c, std::ostream& out) {
+  auto pct = [&](long n) { return c.frames ? 100.0 * static_cast<double>(n) / static_cast<double>(c.frames) : 0.0; };
+  out << "camera: ball on screen " << pct(c.ballOnScreen) << "% of " << c.frames << " playing frames (under the HUD "
+      << pct(c.ballUnderHud) << "%), pitch >= 35% of the picture in " << pct(c.pitchAtLeast35)
+      << "%, camera over the stands in " << pct(c.cameraInStands) << "%\n";
+  out << "camera: pitch share of the picture by tenths:";
+  for (long n : c.pitchShare) out << " " << pct(n);
+  out << "\n";
+}
+
 }  // namespace
 
 MatchReport runMatch(const MatchOptions& o) {
@@ -131,6 +164,8 @@ MatchReport runMatch(const MatchOptions& o) {
   }
   Observer watch(r);
   watch.watch(*engine.scene());
+  CameraStats cameraStats;
+  if (o.cameraStats) cameraStats.watch(*engine.scene());
   Autopilot pilot;
   // Full time comes after 91/90 of the configured real time; past 1.5 times that the match stalled.
   const long maxFrames = static_cast<long>(o.timeMatch * 60 * 1.5 / kFrame) + 500;
@@ -141,8 +176,12 @@ MatchReport runMatch(const MatchOptions& o) {
     if (o.autopilot) pilot.drive(engine);
     engine.frame(kFrame);
     if (CoreGame* c = CoreGame::Instance.get())
-      if (Ball* ball = c->Ball.get()) watch.afterFrame(*c, *ball);
+      if (Ball* ball = c->Ball.get()) {
+        watch.afterFrame(*c, *ball);
+        if (o.cameraStats && c->state == InGameState::PLAYING) cameraStats.sample(ball->transform().position());
+      }
   }
+  r.camera = cameraStats.figures();
   watch.finish();
   r.simulatedSeconds = frame * static_cast<double>(kFrame);
   CoreGame* core = CoreGame::Instance.get();
@@ -165,8 +204,11 @@ void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::os
                         {"possession", std::round(r.homePossession * 1000) / 1000},
                         {"simulatedSeconds", r.simulatedSeconds},
                         {"longestUntouched", std::round(r.longestUntouched * 100) / 100},
+                        {"ballHighest", std::round(r.ballHighest * 100) / 100},
+                        {"ballAbove5m", above5Share(r.ballAbove5m, r.playingSeconds)},
                         {"badPositions", r.badPositions},
                         {"stalled", r.stalled}};
+    if (o.cameraStats) j["camera"] = cameraJson(r.camera);
     out << j.dump() << '\n';
     return;
   }
@@ -177,6 +219,9 @@ void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::os
       << ", passes " << r.homePasses << " - " << r.awayPasses << "\n";
   out << "possession " << r.homePossession * 100 << "% - " << (1 - r.homePossession) * 100 << "%\n";
   out << "simulated " << r.simulatedSeconds << " s, longest untouched " << r.longestUntouched << " s\n";
+  out << "ball highest " << r.ballHighest << " m, above 5 m in " << 100 * above5Share(r.ballAbove5m, r.playingSeconds)
+      << "% of play\n";
+  if (o.cameraStats) printCamera(r.camera, out);
   if (r.badPositions) out << "bad positions in " << r.badPositions << " frames\n";
   if (r.stalled) out << "the match never reached full time\n";
 }
@@ -194,6 +239,10 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
     }
     if (a == "--no-autopilot") {
       o.autopilot = false;
+      continue;
+    }
+    if (a == "--camera-stats") {
+      o.cameraStats = true;
       continue;
     }
     if (!(v = value())) {
@@ -263,7 +312,8 @@ int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::map<int, int> goalsPerMatch;
   int draws = 0, homeWins = 0, awayWins = 0, stalls = 0, bad = 0, homeGoals = 0, awayGoals = 0;
   int shots = 0, saves = 0, passes = 0;
-  double longest = 0, simulated = 0;
+  double longest = 0, simulated = 0, highest = 0, above5 = 0, playing = 0;
+  CameraFigures camera;
   uint64_t first = o.seed;
   for (int i = 0; i < matches; ++i) {
     o.seed = first + static_cast<uint64_t>(i);
@@ -281,6 +331,10 @@ int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     bad += r.badPositions > 0;
     longest = std::max(longest, r.longestUntouched);
     simulated += r.simulatedSeconds;
+    highest = std::max(highest, r.ballHighest);
+    above5 += r.ballAbove5m;
+    playing += r.playingSeconds;
+    camera.add(r.camera);
   }
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   nlohmann::json dist = nlohmann::json::object();
@@ -299,7 +353,10 @@ int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
                       {"longestUntouched", std::round(longest * 100) / 100},
                       {"stalled", stalls},
                       {"matchesWithBadPositions", bad},
+                      {"ballHighest", std::round(highest * 100) / 100},
+                      {"ballAbove5m", above5Share(above5, playing)},
                       {"simulatedSeconds", simulated}};
+  if (o.cameraStats) j["camera"] = cameraJson(camera);
   out << (json ? j.dump() : j.dump(2)) << '\n';
   err << "wall time " << std::fixed << std::setprecision(2) << wall << " s\n";
   return stalls || bad ? 1 : 0;

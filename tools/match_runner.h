@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "camera_stats.h"
+
 namespace fb {
 
 struct MatchOptions {
@@ -16,6 +18,7 @@ struct MatchOptions {
   std::string difficulty = "Medium";
   int timeMatch = 5;  // real minutes for the 90 clock minutes
   bool autopilot = true;
+  bool cameraStats = false;  // project the pitch and the ball through the camera every frame
 };
 
 struct GoalRecord {
@@ -32,6 +35,10 @@ struct MatchReport {
   double homePossession = 0.5;  // share of the frames in which a side held the ball
   double simulatedSeconds = 0;
   double longestUntouched = 0;  // seconds of play without anyone touching the ball
+  double ballHighest = 0;     // metres, the ball's highest point in play
+  double ballAbove5m = 0;     // seconds of play with the ball above 5 m
+  double playingSeconds = 0;  // seconds in the playing phase
+  CameraFigures camera;       // filled with MatchOptions::cameraStats
   int badPositions = 0;         // frames with a NaN position or the ball out of the enclosure
   bool stalled = false;         // full time never came
   bool loaded = true;

@@ -105,7 +105,7 @@ void boards(Builder& frame, Builder& ads, const StadiumLayout& layout) {
 // from one to the other. Every face that shows from outside is closed, so a camera out there
 // sees a solid bowl.
 void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout) {
-  const float X = layout.halfWidth + 2.6f, Z = layout.halfLength + 3.0f, R = 5.0f;
+  const float X = layout.halfWidth + kStandGapSide, Z = layout.halfLength + kStandGapEnd, R = kStandCornerRadius;
   const int perCorner = 6;
   struct PathPoint {
     Vec3 p, out;
@@ -163,7 +163,7 @@ void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout) {
 }
 
 void floodlights(Builder& b, const StadiumLayout& layout) {
-  const float X = layout.halfWidth + 2.6f, Z = layout.halfLength + 3.0f, R = 5.0f;
+  const float X = layout.halfWidth + kStandGapSide, Z = layout.halfLength + kStandGapEnd, R = kStandCornerRadius;
   const float reach = (R + 13.0f) / std::sqrt(2.0f);
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f}) {

@@ -11,6 +11,9 @@
 
 namespace fb {
 
+// The stands' front: a rounded rectangle this far outside the boards' inner faces (metres).
+inline constexpr float kStandGapSide = 2.6f, kStandGapEnd = 3.0f, kStandCornerRadius = 5.0f;
+
 struct BoardBox {
   Mat4 world;  // box frame: centre and rotation (and scale) of the collider
   Vec3 size;
