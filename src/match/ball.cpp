@@ -180,8 +180,20 @@ bool Ball::keepInPlayArea() {
   return true;
 }
 
+void Ball::limitRise() {
+  Rigidbody* rb = body();
+  if (!rb || rb->isKinematic()) return;
+  Vec3 v = rb->velocity();
+  if (v.y <= 0) return;
+  constexpr float kGravity = 9.81f;
+  float room = std::max(0.0f, maxFlightHeight - transform().position().y);
+  float most = std::sqrt(2 * kGravity * room);
+  if (v.y > most) rb->setVelocity({v.x, most, v.z});
+}
+
 void Ball::onPhysicsStep() {
   keepInPlayArea();
+  limitRise();
   GameObject* holder = owner.get();
   if (holder && !holder->getComponent<GoalKeeper>()) {
     Player* p = holder->getComponent<Player>();
@@ -265,6 +277,7 @@ void registerBall() {
           "playerPressing", [](const Ball& b) { return b.playerPressing_; },
           [](Ball& b, Ref<GameObject> o) { b.playerPressing_ = o; })
       .field("player_collider", &Ball::player_collider)
+      .field("maxFlightHeight", &Ball::maxFlightHeight)
       .field("playAreaMin", &Ball::playAreaMin)
       .field("playAreaMax", &Ball::playAreaMax)
       .field("playAreaReturnMin", &Ball::playAreaReturnMin)

@@ -35,7 +35,11 @@ class Ball : public Component {
   // The box the ball must stay in (the boards, the nets, the roof). A ball squeezed out of it
   // between a player and a board is put back on the pitch where it left, at rest.
   Vec3 playAreaMin{-10.6f, -0.5f, -21.5f};
-  Vec3 playAreaMax{10.6f, 25.5f, 21.5f};
+  Vec3 playAreaMax{10.6f, 12.5f, 21.5f};
+  // No flight rises above this (metres, the ball's centre): an upward speed that would carry
+  // it higher is cut to the one whose top is here. Kicks stay well under it; what reaches it
+  // is a ball the solver flung off a player's body.
+  float maxFlightHeight = 11.5f;
   Vec3 playAreaReturnMin{-9.5f, 0.11f, -19.5f};
   Vec3 playAreaReturnMax{9.5f, 0.11f, 19.5f};
 
@@ -48,6 +52,7 @@ class Ball : public Component {
   void onPhysicsStep() override;
   // True if the ball had left the play area and was put back.
   bool keepInPlayArea();
+  void limitRise();
   void onContactStart(const Collision& c) override;
   void onLateFrame() override;
 

@@ -16,12 +16,16 @@ struct Zone {
   Vec3 offset;
 };
 
-// The "rit" z is the content's value as given: far past the away goal, so the camera pulls
-// toward it each frame and the z bound drags it back at the start of the next.
+// Offsets for our 40 x 20 pitch: the camera always stands on the +x side, high and a little
+// behind the play, so the stick's directions never flip as the ball crosses a zone. Toward
+// either end it climbs and comes abeam of the ball (the bounds keep it short of the stands),
+// since from a flatter angle behind the play the picture fills with the end stand; in the home
+// third it keeps a little more distance behind. Measured with `football-sim batch
+// --camera-stats`.
 constexpr Zone kZones[] = {
-    {"rit", {10, 10, 244.7f}},
-    {"left", {-10, 10, -17.587f}},
-    {"center", {10, 10, -10}},
+    {"rit", {7, 15, -1}},
+    {"left", {7, 14, -4}},
+    {"center", {8, 13, -7}},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ void MyCamera::onLateFrame() {
   hasOwner = holder != nullptr;
   target = hasOwner ? holder : &Ball->gameObject();
   Vec3 aim = target->transform.position();
+  aim.y *= kAimHeightShare;
 
   oldPos = bounded;
   Vec3 next = oldPos + kPositionRate * (aim + targetOffsetPos - oldPos);

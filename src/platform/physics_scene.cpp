@@ -225,6 +225,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
   d.mass = rb.mass;
   d.drag = rb.drag;
   d.angularDrag = rb.angularDrag;
+  d.maxSpeed = rb.maxSpeed;
   d.useGravity = rb.useGravity;
   d.position = t.position();
   d.rotation = t.rotation();
@@ -466,6 +467,7 @@ void registerPhysicsTypes() {
       .property<float>("mass", [](const Rigidbody& r) { return r.mass; }, [](Rigidbody& r, float v) { r.setMass(v); })
       .property<float>("drag", [](const Rigidbody& r) { return r.drag; }, [](Rigidbody& r, float v) { r.setDrag(v); })
       .field("angularDrag", &Rigidbody::angularDrag)
+      .field("maxSpeed", &Rigidbody::maxSpeed)
       .property<bool>("useGravity", [](const Rigidbody& r) { return r.useGravity; }, [](Rigidbody& r, bool v) { r.setUseGravity(v); })
       .property<bool>("isKinematic", [](const Rigidbody& r) { return r.isKinematic(); }, [](Rigidbody& r, bool v) { r.setKinematic(v); })
       .property<Vec3>("velocity", [](const Rigidbody& r) { return r.velocity(); }, [](Rigidbody& r, Vec3 v) { r.setVelocity(v); })

@@ -84,6 +84,7 @@ class Rigidbody : public Component {
   float mass = 1;
   float drag = 0;
   float angularDrag = 0.05f;
+  float maxSpeed = 0;  // metres per second, 0 for none; read when the body is made
   bool useGravity = true;
 
   void onEnable() override;

@@ -81,6 +81,7 @@ const char* bodyProblem(const BodyDesc& d) {
   // A kinematic body keeps its mass for when it turns dynamic.
   if (d.kind != BodyKind::Static && !(d.mass > 0 && finite(d.mass))) return "mass must be positive";
   if (!nonNegative(d.drag) || !nonNegative(d.angularDrag)) return "drag must not be negative";
+  if (!nonNegative(d.maxSpeed)) return "maxSpeed must not be negative";
   if (!(d.bounciness >= 0 && d.bounciness <= 1)) return "bounciness must be within [0, 1]";
   if (!nonNegative(d.friction)) return "friction must not be negative";
   if (!finite(d.position) || !usableRotation(d.rotation)) return "pose is not finite";
@@ -140,6 +141,7 @@ struct BodyRecord {
   float mass = 1;
   float drag = 0;
   float angularDrag = 0;
+  float maxSpeed = 0;
   uint64_t user = 0;
   uint64_t family = 0;
   int layer = 0;
@@ -274,6 +276,18 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
+
+  // Between the solver and the move: speed limits hold for the step that would break them.
+  void integrateTransforms(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      const auto* r = static_cast<const BodyRecord*>(b->getUserPointer());
+      if (!r || r->maxSpeed <= 0 || b->isStaticOrKinematicObject()) continue;
+      btScalar speed = b->getLinearVelocity().length();
+      if (speed > r->maxSpeed) b->setLinearVelocity(b->getLinearVelocity() * (r->maxSpeed / speed));
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(dt);
+  }
 };
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
@@ -615,6 +629,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->mass = desc.mass;
   r->drag = desc.drag;
   r->angularDrag = desc.angularDrag;
+  r->maxSpeed = desc.maxSpeed;
   r->user = desc.user;
   r->family = desc.family;
   r->layer = desc.layer;

@@ -40,6 +40,10 @@ struct BodyDesc {
   // Per step: velocity *= 1 / (1 + drag * dt), likewise with angularDrag.
   float drag = 0.0f;
   float angularDrag = 0.05f;
+  // Speed limit of a dynamic body, applied after the contact response of every step and before
+  // the body moves (0: none). A ball pinched between moving players or met by a fast turning
+  // body would otherwise leave with whatever the solver gave it.
+  float maxSpeed = 0.0f;
   // Restitution and friction of a touching pair are the averages of the two
   // bodies' values.
   float bounciness = 0.0f;

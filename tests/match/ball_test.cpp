@@ -406,5 +406,33 @@ TEST_F(BallPlayAreaTest, ABallSqueezedOutOfTheArenaComesBackAtRest) {
   EXPECT_FALSE(ball.keepInPlayArea());
 }
 
+TEST_F(BallPlayAreaTest, NoFlightRisesAboveTheHallsRoof) {
+  ASSERT_TRUE(engine->loadSceneNow("Football_Match"));
+  frames(2);
+  Ball& ball = comp<Ball>("Ball");
+  Rigidbody& body = *ball.body();
+  struct Case {
+    Vec3 launch;
+    float fastest;  // speed right after the launch step
+  } cases[] = {
+      {{20, 12, 0}, 30},    // the hardest lofted shot: under the limit, flies as kicked
+      {{0, 40, 0}, 30},     // a ball flung straight up by a contact
+      {{300, 300, 0}, 30},  // a solver blow-up: cut to the speed limit at once
+  };
+  for (const Case& c : cases) {
+    ball.owner.reset();
+    obj("Ball").transform.setPosition({0, 0.5f, 0});
+    body.setVelocity(c.launch);
+    float highest = 0, fastest = 0;
+    for (int i = 0; i < 150; ++i) {
+      frames(1);
+      highest = std::max(highest, obj("Ball").transform.position().y);
+      fastest = std::max(fastest, glm::length(body.velocity()));
+    }
+    EXPECT_LE(highest, 12.0f) << c.launch.x << "," << c.launch.y;
+    EXPECT_LE(fastest, c.fastest + 0.5f) << c.launch.x << "," << c.launch.y;
+  }
+}
+
 }  // namespace
 }  // namespace fb::test

@@ -59,7 +59,7 @@ class CameraTest : public World {
 TEST_F(CameraTest, EachFrameCoversATenthOfTheWayAndLooksAFractionOfTheWay) {
   frames(1);
   Vec3 next = Vec3(5, 8, -3) + 0.1f * (Vec3(2, 0, 4) + Vec3(10, 10, -10) - Vec3(5, 8, -3));
-  Vec3 look = 0.06f * Vec3(2, 0, 4);  // from (0, 0, 0) toward the free ball
+  Vec3 look = MyCamera::kLookRateFree * Vec3(2, 0, 4);  // from (0, 0, 0) toward the free ball
   EXPECT_LT(distance(cameraAt().position(), next), kTolerance);
   EXPECT_LT(distance(camera().oldPos, Vec3(5, 8, -3)), kTolerance);
   EXPECT_LT(distance(camera().oldTarget, look), kTolerance);
@@ -98,8 +98,8 @@ TEST_F(CameraTest, ThePositionIsBoundedBeforeTheMove) {
   } cases[] = {
       {{25, 10, 0}, {10, 10, 0}},     // x is held at 10 ...
       {{-30, 10, 0}, {-30, 10, 0}},   // ... with no lower bound
-      {{0, 10, 40}, {0, 10, 15}},     // z is clamped both ways
-      {{0, 10, -40}, {0, 10, -15}},
+      {{0, 10, 40}, {0, 10, MyCamera::kMaxZ}},  // z is clamped both ways
+      {{0, 10, -40}, {0, 10, -MyCamera::kMaxZ}},
   };
   for (const Case& c : cases) {
     place(c.start);
@@ -122,14 +122,14 @@ TEST_F(CameraTest, TheLookPointKeepsItsValueWhenTheBallIsTakenAndOnlyItsRateChan
   frames(1);
   EXPECT_TRUE(camera().hasOwner);
   EXPECT_EQ(camera().target.get(), &obj("Holder"));
-  EXPECT_LT(distance(camera().oldTarget, smoothed + 0.03f * (Vec3(-4, 0, 8) - smoothed)), kTolerance);
+  EXPECT_LT(distance(camera().oldTarget, smoothed + MyCamera::kLookRateHeld * (Vec3(-4, 0, 8) - smoothed)), kTolerance);
   Vec3 next = camera().oldPos + 0.1f * (Vec3(-4, 0, 8) + Vec3(10, 10, -10) - camera().oldPos);
   EXPECT_LT(distance(cameraAt().position(), next), kTolerance);
   // A keeper holding the ball is trailed the same way; freed again, the rate goes back.
   ball().owner.reset();
   smoothed = camera().oldTarget;
   frames(1);
-  EXPECT_LT(distance(camera().oldTarget, smoothed + 0.06f * (Vec3(2, 0, 4) - smoothed)), kTolerance);
+  EXPECT_LT(distance(camera().oldTarget, smoothed + MyCamera::kLookRateFree * (Vec3(2, 0, 4) - smoothed)), kTolerance);
 }
 
 TEST_F(CameraTest, ZonesSetTheOffsetByTheirTag) {
@@ -137,9 +137,9 @@ TEST_F(CameraTest, ZonesSetTheOffsetByTheirTag) {
     const char* zone;
     Vec3 offset;
   } cases[] = {
-      {"Rit", {10, 10, 244.7f}},
-      {"Left", {-10, 10, -17.587f}},
-      {"Center", {10, 10, -10}},
+      {"Rit", {7, 15, -1}},
+      {"Left", {7, 14, -4}},
+      {"Center", {8, 13, -7}},
   };
   Collider& theBall = comp<SphereCollider>("Ball");
   for (const Case& c : cases) {
@@ -155,20 +155,33 @@ TEST_F(CameraTest, ZonesSetTheOffsetByTheirTag) {
   EXPECT_EQ(camera().targetOffsetPos, Vec3(1, 2, 3));
 }
 
-TEST_F(CameraTest, AfterTheRitZoneTheCameraSettlesOneStepPastTheZBound) {
+TEST_F(CameraTest, ALoftedBallIsTrailedLowerThanItFlies) {
+  // A clearance at 8 m: the camera aims at 70 % of its height, so the picture tilts up less
+  // and the stands and the sky never take it over.
+  obj("Ball").transform.setPosition({2, 8, 4});
+  place({5, 8, -3});
+  frames(1);
+  Vec3 aim(2, 8 * MyCamera::kAimHeightShare, 4);
+  EXPECT_LT(distance(camera().oldTarget, MyCamera::kLookRateFree * aim), kTolerance);
+  EXPECT_LT(distance(cameraAt().position(), Vec3(5, 8, -3) + 0.1f * (aim + Vec3(10, 10, -10) - Vec3(5, 8, -3))),
+            kTolerance);
+}
+
+TEST_F(CameraTest, InTheAwayThirdTheCameraStaysBesideThePlayInsideTheGround) {
   Rigidbody& body = *obj("Ball").getComponent<Rigidbody>();
   body.setVelocity({0, 0, 10});
-  for (int i = 0; i < 100 && camera().targetOffsetPos.z < 200; ++i) frames(1);
-  ASSERT_EQ(camera().targetOffsetPos, Vec3(10, 10, 244.7f)) << "the ball never reached the zone";
+  for (int i = 0; i < 100 && camera().targetOffsetPos != Vec3(7, 15, -1); ++i) frames(1);
+  ASSERT_EQ(camera().targetOffsetPos, Vec3(7, 15, -1)) << "the ball never reached the zone";
   body.setVelocity(Vec3(0));
-  frames(1);  // whatever the camera's z was, this frame starts it from z 15 at most
-  for (int i = 0; i < 3; ++i) {
-    frames(1);
-    Vec3 at = cameraAt().position();
-    EXPECT_NEAR(at.z, 15 + 0.1f * (ballAt().z + 229.7f), 1e-3f);
-    EXPECT_NEAR(at.x, 10 + 0.1f * (ballAt().x + 10 - 10), 1e-3f);
-    EXPECT_EQ(camera().oldPos.z, 15);
-  }
+  obj("Ball").transform.setPosition({6, 0, 19});  // by the away goal line, near the camera's side
+  for (int i = 0; i < 200; ++i) frames(1);
+  Vec3 at = cameraAt().position();
+  // Settled one step past both bounds: beside and just short of the ball, never over the stands
+  // (their front is 2.6 m past the side boards and 3 m past the end ones).
+  EXPECT_NEAR(at.x, MyCamera::kMaxX + 0.1f * (6 + 7 - MyCamera::kMaxX), 1e-3f);
+  EXPECT_NEAR(at.z, MyCamera::kMaxZ + 0.1f * (19 - 1 - MyCamera::kMaxZ), 1e-3f);
+  EXPECT_LT(at.x, 12.6f);
+  EXPECT_LT(at.z, 23.0f);
 }
 
 // ---- follow ----

@@ -336,6 +336,7 @@ TEST_F(PlayerTest, AComputerTacklerWhoWinsTheBallClearsItHighAndPressesOn) {
   p.state = Player_State::TACKLE;
   p.animation()->Play("tackle");
   p.stamina = 1.0f;
+  ball().maxFlightHeight = 1e6f;  // this light ball would be flung far higher than a match allows
   give("O1");
   frames(14);  // the kick at a quarter of a second
   EXPECT_FALSE(ball().owner);

@@ -17,6 +17,10 @@ GROUND_LAYER = 2
 HALF_LENGTH = 20.0
 HALF_WIDTH = 10.0
 BOARD = 0.4
+# Invisible walls rise from the boards to a roof at 12 m, a sports hall's height: no kick is
+# strong enough to reach it, and the camera above the touchline never looks at a ball far over
+# the stands.
+ROOF_WALL = 11.0
 
 
 def obj(name, tag=None, position=None, rotation=None, components=None, children=None, active=None, **extra):
@@ -53,8 +57,9 @@ def camera():
             "spriteShieldLocal": "Canvas/ScoreBar/CrestHome", "spriteShieldVisit": "Canvas/ScoreBar/CrestAway",
             "playersLocal": [f"HomeTeam/{n}" for n, _, _ in HOME],
             "playersVisit": [f"AwayTeam/{n}" for n, _, _ in AWAY]}
-    return obj("InGame", "MainCamera", [10, 10, -10], [35, -45, 0],
-               [core, {"type": "MyCamera", "Ball": "Ball", "targetOffsetPos": [10, 10, -10]},
+    # Starts where the centre zone's offset puts it for the ball on the spot, looking at it.
+    return obj("InGame", "MainCamera", [8, 13, -7], [50.7, -48.8, 0],
+               [core, {"type": "MyCamera", "Ball": "Ball", "targetOffsetPos": [8, 13, -7]},
                 {"type": "Camera", "fieldOfView": 40}, {"type": "AudioSource"}, {"type": "AudioPause", "is_sound": True}])
 
 
@@ -78,11 +83,11 @@ def pitch():
             at = [sx * (HALF_WIDTH - 0.45), 0.5, sz * (HALF_LENGTH - 0.45)]
             turn = [0, 45 * sx * sz, 0]
             items.append(obj(f"BoardCorner{corner}", "Scenary", at, turn, components=[box([1.9, 1.0, BOARD], bounciness=0.5)]))
-            items.append(obj(f"WallCorner{corner}", "Scenary", [at[0], 13, at[2]], turn,
-                             components=[box([1.9, 24.0, BOARD], bounciness=0.5)]))
+            items.append(obj(f"WallCorner{corner}", "Scenary", [at[0], 1 + ROOF_WALL / 2, at[2]], turn,
+                             components=[box([1.9, ROOF_WALL, BOARD], bounciness=0.5)]))
     # Invisible walls above the boards and a roof keep every deflection in play, as the stands'
     # netting would; the end walls leave the goal mouths open below the crossbar.
-    wall = 24.0
+    wall = ROOF_WALL
     for name, pos, size in [("WallLeft", [-x, 1 + wall / 2, 0], [BOARD, wall, side[2]]),
                             ("WallRight", [x, 1 + wall / 2, 0], [BOARD, wall, side[2]]),
                             ("WallHomeL", [-end_x, 1 + wall / 2, -z], [end[0], wall, BOARD]),
@@ -167,7 +172,8 @@ def sound():
 def ball():
     return [obj("Ball", "Ball", [0, 0.11, 0], components=[
                 # Heavier than a real ball: the kicks' impulses are tuned for this mass.
-                {"type": "Rigidbody", "mass": 2.0, "drag": 0.1, "angularDrag": 0.5},
+                # The hardest shot leaves at about 28 m/s; nothing leaves faster.
+                {"type": "Rigidbody", "mass": 2.0, "drag": 0.1, "angularDrag": 0.5, "maxSpeed": 30.0},
                 {"type": "SphereCollider", "radius": 0.11, "bounciness": 0.6, "layer": BALL_LAYER},
                 {"type": "Ball", "coreGame": "InGame"}, {"type": "AudioSource", "clip": "kick"},
                 {"type": "AudioPause", "is_sound": True}]),
