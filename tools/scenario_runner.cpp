@@ -1,5 +1,7 @@
 #include "scenario_runner.h"
 
+#include "platform/json_text.h"
+
 #include <cmath>
 #include <ostream>
 
@@ -277,9 +279,10 @@ int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& er
     err << "scenario: cannot read " << path << '\n';
     return 2;
   }
-  Json doc = Json::parse(*text, nullptr, false);
+  std::string why;
+  Json doc = parseJsonText(*text, why);
   if (doc.is_discarded()) {
-    err << "scenario: " << path << " is not valid JSON\n";
+    err << "scenario: " << path << " is " << why << "\n";
     return 2;
   }
   return runScenario(doc, out, err);

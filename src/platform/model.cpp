@@ -1,5 +1,7 @@
 #include "platform/model.h"
 
+#include "platform/json_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -324,6 +326,8 @@ bool readMarks(const json& j, ClipData& c, Faults& f) {
 template <class T, class Read>
 Loaded<T> parseWith(std::string_view text, std::string_view source, Read read) {
   Faults f{std::string(source), {}};
+  if (jsonDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+    return Loaded<T>::failure(f.source + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   json j = json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) return Loaded<T>::failure(f.source + ": " + syntaxError(text));
   // The readers check every type before reading it; this only keeps the no-throw promise

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace fb {
@@ -29,6 +30,8 @@ using nlohmann::json;
 // Enough for any sane number of backups; a bound keeps a broken folder from
 // turning startup into an endless loop.
 constexpr int kMaxBackups = 10000;
+// A save is a few kilobytes; anything this large is not one of ours.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -141,15 +144,16 @@ bool tryLoad(const std::string& path, const std::function<bool(const json&)>& de
   std::string text;
   if (!readWholeFile(path, text, reason)) return false;
   try {
-    if (decode(json::parse(text))) return true;
+    json doc = parseJsonText(text, reason);
+    if (doc.is_discarded()) return false;
+    if (decode(doc)) return true;
     reason = "unexpected content";
-  } catch (const json::parse_error& e) {
-    reason = "not valid JSON at byte " + std::to_string(e.byte);
   } catch (const std::exception&) {
     reason = "unexpected content";
   }
   return false;
 }
+
 
 std::string freeBackupName(const std::string& path) {
   for (int n = 1; n <= kMaxBackups; ++n) {
@@ -159,6 +163,14 @@ std::string freeBackupName(const std::string& path) {
     if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
   }
   return "";
+}
+
+// A copy of a file that is read only in part, kept beside it under the first free backup name.
+std::string keepCopy(const std::string& path) {
+  const std::string backup = freeBackupName(path);
+  std::error_code ec;
+  if (backup.empty() || !fs::copy_file(path, backup, ec) || ec) return "";
+  return backup;
 }
 
 void setAside(const std::string& path, const char* tag, const std::string& reason) {
@@ -237,16 +249,28 @@ void PrefStore::set(const std::string& key, PrefValue v) {
 
 FilePrefStore::FilePrefStore(std::string path) : path_(std::move(path)) {
   std::map<std::string, PrefValue> loaded;
-  auto decode = [&loaded](const json& doc) {
+  std::vector<std::string> dropped;
+  // One bad entry costs that entry only: every other setting and the progress stay.
+  auto decode = [&loaded, &dropped](const json& doc) {
     if (!doc.is_object()) return false;
     for (const auto& [key, entry] : doc.items()) {
       std::optional<PrefValue> v = decodeValue(entry);
-      if (!v) return false;
-      loaded.emplace(key, std::move(*v));
+      if (v) {
+        loaded.emplace(key, std::move(*v));
+      } else {
+        dropped.push_back(key);
+      }
     }
     return true;
   };
-  if (loadJsonFile(path_, "prefs", decode) == JsonLoad::Loaded) values_ = std::move(loaded);
+  if (loadJsonFile(path_, "prefs", decode) != JsonLoad::Loaded) return;
+  values_ = std::move(loaded);
+  if (dropped.empty()) return;
+  const std::string copy = keepCopy(path_);
+  for (const std::string& key : dropped)
+    logLine("prefs: %s: dropped \"%s\", not an int, float or string this game can store (original kept as %s)",
+            path_.c_str(), key.c_str(), copy.empty() ? "nothing: the copy failed" : copy.c_str());
+  dirty_ = true;  // the next save writes the good entries back
 }
 
 FilePrefStore::~FilePrefStore() { flush(); }
@@ -322,7 +346,17 @@ JsonLoad loadJsonFile(const std::string& path, const char* tag,
                       const std::function<bool(const nlohmann::json&)>& decode) {
   std::error_code ec;
   if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return JsonLoad::Missing;
+  // A pipe would hang the start, a device never end; neither is ours to rename.
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || st.type() != fs::file_type::regular) {
+    logLine("%s: %s is not a regular file; ignoring it and starting empty", tag, path.c_str());
+    return JsonLoad::Refused;
+  }
   std::string reason;
+  if (std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxFileBytes) {
+    setAside(path, tag, "larger than 4 MB");
+    return JsonLoad::Corrupt;
+  }
   if (tryLoad(path, decode, reason)) return JsonLoad::Loaded;
   setAside(path, tag, reason);
   return JsonLoad::Corrupt;

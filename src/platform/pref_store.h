@@ -94,12 +94,14 @@ std::string defaultPrefPath();
 bool writeFileAtomically(const std::string& path, const std::string& contents,
                          std::string& error);
 
-enum class JsonLoad { Missing, Loaded, Corrupt };
+enum class JsonLoad { Missing, Loaded, Corrupt, Refused };
 
 // Reads and parses `path` and hands the document to `decode`, which returns
 // false (or throws a JSON error) if the shape is wrong. An unreadable,
-// unparsable or rejected file is renamed aside to "<path>.corrupt-<n>"
-// (first free n) with one log line starting with `tag`. Never throws.
+// unparsable, too large (over 4 MB) or rejected file is renamed aside to
+// "<path>.corrupt-<n>" (first free n) with one log line starting with `tag`.
+// Anything but a regular file (a pipe, a device, a folder) is left alone and
+// refused with one log line. Never throws.
 JsonLoad loadJsonFile(const std::string& path, const char* tag,
                       const std::function<bool(const nlohmann::json&)>& decode);
 

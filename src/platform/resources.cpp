@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include "platform/json_text.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +49,8 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
 std::string Resources::setting(const std::string& key, const std::string& fallback) const {
   auto text = loadText("settings.json");
   if (!text) return fallback;
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  std::string why;
+  auto doc = parseJsonText(*text, why);
   if (doc.is_discarded() || !doc.is_object()) {
     logLine("content/settings.json is not a JSON object; using built-in settings");
     return fallback;

@@ -1,5 +1,7 @@
 #include "platform/scene_loader.h"
 
+#include "platform/json_text.h"
+
 #include <map>
 
 #include "platform/engine.h"
@@ -205,9 +207,10 @@ class Builder {
       fail(where, "no prefab \"" + name + "\" (content/prefabs/" + name + ".json)");
       return nullptr;
     }
-    Json doc = Json::parse(*text, nullptr, false);
+    std::string why;
+    Json doc = parseJsonText(*text, why);
     if (doc.is_discarded()) {
-      fail(where, "prefab \"" + name + "\" is not valid JSON");
+      fail(where, "prefab \"" + name + "\" is " + why);
       return nullptr;
     }
     return &prefabs_.emplace(name, std::move(doc)).first->second;
@@ -249,9 +252,10 @@ std::unique_ptr<Scene> buildSceneFromFile(Engine& engine, const std::string& nam
     error = "no file content/scenes/" + name + ".json";
     return nullptr;
   }
-  Json doc = Json::parse(*text, nullptr, false);
+  std::string why;
+  Json doc = parseJsonText(*text, why);
   if (doc.is_discarded()) {
-    error = "content/scenes/" + name + ".json is not valid JSON";
+    error = "content/scenes/" + name + ".json is " + why;
     return nullptr;
   }
   return buildScene(engine, name, doc, error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cfloat>
@@ -284,15 +285,9 @@ TEST(PrefStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"empty file", ""},
       {"truncated", R"({"a": {"int": 5})"},
       {"not an object", "[1, 2, 3]"},
-      {"bare value", R"({"a": 5})"},
-      {"unknown type", R"({"a": {"bool": true}})"},
-      {"two types", R"({"a": {"int": 5, "float": 5.0}})"},
-      {"int as text", R"({"a": {"int": "5"}})"},
-      {"fractional int", R"({"a": {"int": 1.5}})"},
-      {"int too big", R"({"a": {"int": 2147483648}})"},
-      {"float too big", R"({"a": {"float": 1e39}})"},
-      {"string as number", R"({"a": {"string": 5}})"},
-      {"one bad among good", R"({"a": {"int": 1}, "b": {"int": null}})"},
+      // Copying or walking a tree this deep would overflow the stack.
+      {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
+      {"too large", "{\"a\": {\"string\": \"" + std::string(5u << 20, 'x') + "\"}}"},
   };
   TempDir dir;
   const std::string path = dir.file("prefs.json");
@@ -310,6 +305,71 @@ TEST(PrefStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(path + " "), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[0].find(backup), std::string::npos) << log.lines[0];
+  }
+}
+
+TEST(PrefStoreTest, BadEntriesAreDroppedOneByOneAndTheRestKept) {
+  struct Case {
+    const char* name;
+    const char* bad;  // the entry "bad" beside two good ones
+  };
+  const Case cases[] = {
+      {"bare value", "5"},
+      {"unknown type", R"({"bool": true})"},
+      {"two types", R"({"int": 5, "float": 5.0})"},
+      {"int as text", R"({"int": "5"})"},
+      {"fractional int", R"({"int": 1.5})"},
+      {"int too big", R"({"int": 2147483648})"},
+      {"float too big", R"({"float": 1e39})"},
+      {"string as number", R"({"string": 5})"},
+      {"null", R"({"int": null})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("prefs.json");
+    const std::string text = std::string(R"({"Total_Coins": {"int": 1200}, "bad": )") + c.bad +
+                             R"(, "Local": {"string": "Spain"}})";
+    writeFile(path, text);
+    LogCapture log;
+    {
+      FilePrefStore prefs(path);
+      EXPECT_EQ(prefs.getInt("Total_Coins"), 1200);
+      EXPECT_EQ(prefs.getString("Local"), "Spain");
+      EXPECT_FALSE(prefs.hasKey("bad"));
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find("\"bad\""), std::string::npos) << log.lines[0];
+      EXPECT_EQ(readFile(path + ".corrupt-1"), text);  // the original stays beside it
+    }
+    // Saved back without the bad entry.
+    FilePrefStore again(path);
+    EXPECT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.getInt("Total_Coins"), 1200);
+  }
+}
+
+TEST(PrefStoreTest, OnlyRegularFilesAreReadAndNothingElseIsRenamed) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"a pipe", dir.file("fifo.json")},
+      {"a device that never ends", dir.file("zero.json")},
+      {"a folder", dir.file("folder.json")},
+  };
+  ASSERT_EQ(mkfifo(cases[0].path.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", cases[1].path);
+  fs::create_directory(cases[2].path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    FilePrefStore prefs(c.path);
+    EXPECT_TRUE(prefs.entries().empty());
+    EXPECT_TRUE(fs::exists(fs::symlink_status(c.path)));
+    EXPECT_FALSE(fs::exists(c.path + ".corrupt-1"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not a regular file"), std::string::npos) << log.lines[0];
   }
 }
 

@@ -77,6 +77,11 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
     EXPECT_EQ(r.code, 2) << c.name << ": " << r.out;
     EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.name << ": " << r.out;
   }
+  // 100 000 nested brackets: refused before anything walks the tree.
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  SimRun r = sim("scenario " + scenarioFile("deep", deep));
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.out.find("nested deeper than"), std::string::npos) << r.out;
   EXPECT_EQ(sim("scenario /nonexistent/file.json").code, 2);
   EXPECT_EQ(sim("bogus").code, 2);
 }
