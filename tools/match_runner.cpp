@@ -1,5 +1,6 @@
 #include "match_runner.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +229,10 @@ void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::os
 
 namespace {
 
+// A match of an hour of real time is already far past anything the game offers.
+constexpr long kMaxTimeMatch = 60;
+constexpr long kMaxMatches = 100000;
+
 bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, int& matches, std::ostream& err) {
   for (int i = from; i < argc; ++i) {
     std::string a = argv[i];
@@ -245,6 +250,11 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
       o.cameraStats = true;
       continue;
     }
+    if (a != "--home" && a != "--away" && a != "--seed" && a != "--difficulty" && a != "--time-match" &&
+        a != "--matches") {
+      err << "unknown option " << a << "\n";
+      return false;
+    }
     if (!(v = value())) {
       err << "missing value after " << a << "\n";
       return false;
@@ -255,7 +265,17 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
     } else if (a == "--away") {
       o.away = v;
     } else if (a == "--seed") {
+      // strtoull would take "-1" as the largest seed.
+      if (*v < '0' || *v > '9') {
+        err << "--seed needs a whole number from 0\n";
+        return false;
+      }
+      errno = 0;
       o.seed = std::strtoull(v, &end, 10);
+      if (errno == ERANGE) {
+        err << "--seed is too large\n";
+        return false;
+      }
     } else if (a == "--difficulty") {
       o.difficulty = v;
       if (o.difficulty != "Easy" && o.difficulty != "Medium" && o.difficulty != "Hard") {
@@ -263,12 +283,19 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
         return false;
       }
     } else if (a == "--time-match") {
-      o.timeMatch = static_cast<int>(std::strtol(v, &end, 10));
+      long m = std::strtol(v, &end, 10);
+      if (*end || m < 1 || m > kMaxTimeMatch) {
+        err << "--time-match needs whole minutes from 1 to " << kMaxTimeMatch << "\n";
+        return false;
+      }
+      o.timeMatch = static_cast<int>(m);
     } else if (a == "--matches") {
-      matches = static_cast<int>(std::strtol(v, &end, 10));
-    } else {
-      err << "unknown option " << a << "\n";
-      return false;
+      long n = std::strtol(v, &end, 10);
+      if (*end || n < 1 || n > kMaxMatches) {
+        err << "--matches needs a whole number from 1 to " << kMaxMatches << "\n";
+        return false;
+      }
+      matches = static_cast<int>(n);
     }
     if (end && *end) {
       err << a << " needs a whole number\n";

@@ -248,6 +248,10 @@ void PrefStore::set(const std::string& key, PrefValue v) {
 }
 
 FilePrefStore::FilePrefStore(std::string path) : path_(std::move(path)) {
+  // A save killed between writing the temporary file and renaming it leaves the old file whole
+  // and the temporary behind: it is never read, so it goes.
+  std::error_code ec;
+  if (fs::symlink_status(path_ + ".tmp", ec).type() == fs::file_type::regular) fs::remove(path_ + ".tmp", ec);
   std::map<std::string, PrefValue> loaded;
   std::vector<std::string> dropped;
   // One bad entry costs that entry only: every other setting and the progress stay.

@@ -373,6 +373,16 @@ TEST(PrefStoreTest, OnlyRegularFilesAreReadAndNothingElseIsRenamed) {
   }
 }
 
+TEST(PrefStoreTest, AStaleTemporaryFileFromAKilledSaveIsRemovedAtStart) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.json");
+  writeFile(path, R"({"Goals": {"int": 7}})");
+  writeFile(path + ".tmp", R"({"Goals": {"int": 8})");  // cut off mid-write
+  FilePrefStore prefs(path);
+  EXPECT_EQ(prefs.getInt("Goals"), 7);
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
 TEST(PrefStoreTest, DestructorFlushes) {
   TempDir dir;
   const std::string path = dir.file("prefs.json");

@@ -86,6 +86,28 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
   EXPECT_EQ(sim("bogus").code, 2);
 }
 
+TEST(FootballSim, BadMatchOptionsStopWithExitCodeTwoAndSayWhy) {
+  struct Case {
+    const char* args;
+    const char* mentions;
+  } cases[] = {
+      {"match --time-match 0", "--time-match needs whole minutes"},
+      {"match --time-match -3", "--time-match needs whole minutes"},
+      {"match --time-match 100000000", "--time-match needs whole minutes"},
+      {"match --time-match 2x", "--time-match needs whole minutes"},
+      {"match --seed -1", "--seed needs a whole number"},
+      {"match --seed 99999999999999999999999", "--seed is too large"},
+      {"match --bogus", "unknown option --bogus"},
+      {"match --home", "missing value after --home"},
+      {"batch --matches 0", "--matches needs a whole number"},
+  };
+  for (const Case& c : cases) {
+    SimRun r = sim(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
 TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
   std::string path = scenarioFile("drive", R"({
     "prefs": {"Goals": 4, "Music": {"float": 1}},
