@@ -361,6 +361,8 @@ void registerCoreGame() {
       .field("colorsTeamLocal", &CoreGame::colorsTeamLocal)
       .field("colorsTeamVisit", &CoreGame::colorsTeamVisit)
       .field("timeToChangeTimeMatch", &CoreGame::timeToChangeTimeMatch)
+      .field("homeTeamName", &CoreGame::homeTeamName)
+      .field("awayTeamName", &CoreGame::awayTeamName)
       .op("finishShieldTween", &CoreGame::finishShieldTween)
       .op("LoadScene", &CoreGame::LoadScene)
       .op("Nothing", &CoreGame::Nothing)

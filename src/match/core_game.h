@@ -73,6 +73,9 @@ class CoreGame : public Component {
   std::vector<Color> colorsTeamLocal = std::vector<Color>(8, Color{0, 0, 0, 0}),
                      colorsTeamVisit = std::vector<Color>(8, Color{0, 0, 0, 0});
   float timeToChangeTimeMatch = 1.0f;
+  // The teams whose rosters were asked for ("EEUU" and "Germany" without saved choices); the
+  // score bar and the result panels name them.
+  std::string homeTeamName, awayTeamName;
 
   void onCreate() override;
   void onStart() override;
