@@ -6,6 +6,7 @@
 #include "match/scorer_time_hud.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "progression/saved_keys.h"
 
 namespace fb {
@@ -94,6 +95,7 @@ void CoreGame::stepPlaying() {
   writeInt(prefs(), keys::ScoreVisit, score_visiting);
   if (AudioSource* s = ownSound()) s->setLoop(false);
   end = true;
+  startFullTimeClips();
   DualJoystick = scene().find("DualJoysticks");
   show(DualJoystick, false);
   if (score_local > score_visiting) {
@@ -240,6 +242,22 @@ Routine CoreGame::PlayFinalSound() {
     s->Play();
   }
   co_await waitSeconds(100.0f);
+}
+
+// The winners celebrate by themselves (each player plays "win" while `end` is set); a side that
+// did not win, both on a draw, hangs its heads once, where it stands.
+void CoreGame::startFullTimeClips() {
+  if (fullTimeClipsStarted_) return;
+  fullTimeClipsStarted_ = true;
+  bool homeWon = score_local > score_visiting, awayWon = score_visiting > score_local;
+  for (auto [list, won] : {std::pair{&players, homeWon}, std::pair{&oponents, awayWon}}) {
+    if (won) continue;
+    for (GameObject* o : *list)
+      if (Player* p = playerOf(o)) {
+        if (ParticleSystem* smoke = p->smoke.get()) smoke->Stop();
+        if (Animation* a = p->animation()) a->CrossFade("lose");
+      }
+  }
 }
 
 void CoreGame::failSequence() {

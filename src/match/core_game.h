@@ -112,8 +112,11 @@ class CoreGame : public Component {
   void stepPrepareToKickOff();
   void stepKickOff();
   void failSequence();
+  void startFullTimeClips();
   void giveBallToKeeper(GameObject* keeper);
   AudioSource* ownSound() const;
+
+  bool fullTimeClipsStarted_ = false;
 };
 
 void registerCoreGame();

@@ -1,0 +1,67 @@
+#include "match/full_time_panel.h"
+
+#include <cctype>
+
+#include "match/core_game.h"
+#include "platform/engine.h"
+#include "platform/mesh_renderer.h"
+#include "progression/saved_keys.h"
+
+namespace fb {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void setCrest(UIImage* image, const std::string& folder, const std::string& team) {
+  if (!image || team.empty()) return;
+  // A team without crest art keeps whatever the scene put there.
+  std::string sprite = findTexture(folder + team);
+  if (!sprite.empty()) image->sprite = sprite;
+}
+
+}  // namespace
+
+void FullTimePanel::onEnable() { Refresh(); }
+
+void FullTimePanel::Refresh() {
+  if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
+  const CoreGame* core = coreGame.get();
+  if (!core) return;
+  int home = core->score_local, away = core->score_visiting;
+  if (UIText* t = title.get()) {
+    t->text = home > away ? winTitle : home == away ? drawTitle : lossTitle;
+    t->color = home > away ? winColour : home == away ? drawColour : lossColour;
+  }
+  if (UIText* t = score.get()) t->text = std::to_string(home) + " - " + std::to_string(away);
+  if (UIText* t = homeName.get()) t->text = upper(core->homeTeamName);
+  if (UIText* t = awayName.get()) t->text = upper(core->awayTeamName);
+  setCrest(homeCrest.get(), crestFolder, core->homeTeamName);
+  setCrest(awayCrest.get(), crestFolder, core->awayTeamName);
+  if (UIText* t = coins.get()) t->text = std::to_string(readInt(Engine::current().prefs(), keys::Total_Coins));
+}
+
+void registerFullTimePanel() {
+  registerType<FullTimePanel>("FullTimePanel")
+      .field("title", &FullTimePanel::title)
+      .field("score", &FullTimePanel::score)
+      .field("homeName", &FullTimePanel::homeName)
+      .field("awayName", &FullTimePanel::awayName)
+      .field("coins", &FullTimePanel::coins)
+      .field("homeCrest", &FullTimePanel::homeCrest)
+      .field("awayCrest", &FullTimePanel::awayCrest)
+      .field("winTitle", &FullTimePanel::winTitle)
+      .field("drawTitle", &FullTimePanel::drawTitle)
+      .field("lossTitle", &FullTimePanel::lossTitle)
+      .field("winColour", &FullTimePanel::winColour)
+      .field("drawColour", &FullTimePanel::drawColour)
+      .field("lossColour", &FullTimePanel::lossColour)
+      .field("crestFolder", &FullTimePanel::crestFolder)
+      .field("coreGame", &FullTimePanel::coreGame)
+      .op("Refresh", &FullTimePanel::Refresh);
+}
+
+}  // namespace fb

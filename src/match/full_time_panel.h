@@ -1,0 +1,32 @@
+// The result panel's own lines, filled each time the panel is shown: the title for the result
+// (a win, a draw or a defeat of the user's side), the final score, both teams' names and
+// crests, and optionally the saved coin total. The coin lines of a won match are the match
+// controller's (Level_Win); this fills only what the panel points it at.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace fb {
+
+class CoreGame;
+
+class FullTimePanel : public Component {
+ public:
+  Ref<UIText> title, score, homeName, awayName, coins;
+  Ref<UIImage> homeCrest, awayCrest;
+  std::string winTitle = "YOU WIN", drawTitle = "DRAW", lossTitle = "YOU LOSE";
+  Color winColour{1.0f, 0.82f, 0.25f, 1}, drawColour{0.85f, 0.9f, 1.0f, 1}, lossColour{1.0f, 0.42f, 0.38f, 1};
+  std::string crestFolder = "Textures/Crests/";
+  Ref<CoreGame> coreGame;  // the scene's controller unless set
+
+  void onEnable() override;
+  void Refresh();
+};
+
+void registerFullTimePanel();
+
+}  // namespace fb
