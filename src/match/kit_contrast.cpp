@@ -56,7 +56,8 @@ float colourDifference(Lab p, Lab q) {
   float dH = 2.0f * std::sqrt(c1 * c2) * std::sin(radians(dh * 0.5f));
   float lMean = (p.L + q.L) * 0.5f, cpMean = (c1 + c2) * 0.5f;
   float hMean = h1 + h2;
-  if (!grey) hMean = std::fabs(h1 - h2) <= 180 ? hMean * 0.5f : hMean < 360 ? (hMean + 360) * 0.5f : (hMean - 360) * 0.5f;
+  if (!grey)
+    hMean = std::fabs(h1 - h2) <= 180 ? hMean * 0.5f : hMean < 360 ? (hMean + 360) * 0.5f : (hMean - 360) * 0.5f;
   float t = 1 - 0.17f * std::cos(radians(hMean - 30)) + 0.24f * std::cos(radians(2 * hMean)) +
             0.32f * std::cos(radians(3 * hMean + 6)) - 0.20f * std::cos(radians(4 * hMean - 63));
   float rotation = 30.0f * std::exp(-std::pow((hMean - 275.0f) / 25.0f, 2.0f));

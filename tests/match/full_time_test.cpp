@@ -1,8 +1,6 @@
 // Full time on the match scene: the camera's calm view of the whole pitch, the play-time HUD
 // put away, the result panel's lines, both sides' end clips, and the crests of the teams that
 // play on the score bar.
-#include "support/test_world.h"
-
 #include "match/core_game.h"
 #include "match/full_time_view.h"
 #include "match/my_camera.h"
@@ -12,6 +10,7 @@
 #include "platform/mesh_renderer.h"
 #include "platform/particles.h"
 #include "platform/ui.h"
+#include "support/test_world.h"
 
 namespace fb::test {
 namespace {
@@ -159,7 +158,8 @@ TEST_F(FullTimeTest, TheScoreBarShowsTheCrestsOfTheTeamsThatPlay) {
     engine.reset();
     engine = std::make_unique<Engine>(EngineConfig{});  // an empty store
     start(c.local, c.visit);
-    for (auto [path, sprite] : {std::pair{"Canvas/ScoreBar/CrestHome", c.home}, std::pair{"Canvas/ScoreBar/CrestAway", c.away}}) {
+    for (auto [path, sprite] :
+         {std::pair{"Canvas/ScoreBar/CrestHome", c.home}, std::pair{"Canvas/ScoreBar/CrestAway", c.away}}) {
       const std::string& s = comp<UIImage>(path).sprite;
       EXPECT_EQ(s, sprite) << path;
       EXPECT_FALSE(findTexture(s).empty()) << s << " has no image";

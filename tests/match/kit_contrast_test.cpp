@@ -1,8 +1,8 @@
 // The colour difference behind the away-kit rule: CIEDE2000 against published reference pairs,
 // and the sRGB to L*a*b* step it starts from.
-#include <gtest/gtest.h>
-
 #include "match/kit_contrast.h"
+
+#include <gtest/gtest.h>
 
 namespace fb {
 namespace {

@@ -319,8 +319,8 @@ TEST_F(RosterFiles, TheAwaySideChangesKitOnlyWhenItsShirtClashesWithTheHomeShirt
   const std::string players = entry("K", "k1", "1", "GoalKeeper") + entry("A", "n2", "1", "Defender");
   const std::string white = colour(250, 250, 250), offWhite = colour(240, 238, 228), navy = colour(10, 30, 90),
                     red = colour(255, 0, 0);
-  const Color kWhite{250 / 255.0f, 250 / 255.0f, 250 / 255.0f, 1}, kOffWhite{240 / 255.0f, 238 / 255.0f, 228 / 255.0f, 1},
-      kNavy{10 / 255.0f, 30 / 255.0f, 90 / 255.0f, 1};
+  const Color kWhite{250 / 255.0f, 250 / 255.0f, 250 / 255.0f, 1},
+      kOffWhite{240 / 255.0f, 238 / 255.0f, 228 / 255.0f, 1}, kNavy{10 / 255.0f, 30 / 255.0f, 90 / 255.0f, 1};
   struct Case {
     const char* what;
     std::string home, away;
@@ -336,8 +336,8 @@ TEST_F(RosterFiles, TheAwaySideChangesKitOnlyWhenItsShirtClashesWithTheHomeShirt
        kClear, 0},
       {"a broken second kit is left out", roster(players, white),
        rosterWithSecondKit(players, offWhite, "<c red=\"1\" green=\"2\"/>"), kWhite, kOffWhite, kClear, 1},
-      {"a broken home roster: nothing to clash with", "<team/>", rosterWithSecondKit(players, offWhite, navy),
-       kClear, kOffWhite, kClear, 1},
+      {"a broken home roster: nothing to clash with", "<team/>", rosterWithSecondKit(players, offWhite, navy), kClear,
+       kOffWhite, kClear, 1},
   };
   for (const Case& c : cases) {
     logs.clear();
