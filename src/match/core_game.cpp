@@ -96,6 +96,7 @@ void CoreGame::stepPlaying() {
   if (AudioSource* s = ownSound()) s->setLoop(false);
   end = true;
   startFullTimeClips();
+  holdBallStill();
   DualJoystick = scene().find("DualJoysticks");
   show(DualJoystick, false);
   if (score_local > score_visiting) {
@@ -258,6 +259,16 @@ void CoreGame::startFullTimeClips() {
         if (Animation* a = p->animation()) a->CrossFade("lose");
       }
   }
+}
+
+// The whistle ends play: a ball still rolling at full time would otherwise carry on into a net
+// and change a result that the panels already show.
+void CoreGame::holdBallStill() {
+  fb::Ball* ball = Ball.get();
+  Rigidbody* body = ball ? ball->body() : nullptr;
+  if (!body) return;
+  body->setVelocity(Vec3(0));
+  body->setAngularVelocity(Vec3(0));
 }
 
 void CoreGame::failSequence() {

@@ -113,6 +113,7 @@ class CoreGame : public Component {
   void stepKickOff();
   void failSequence();
   void startFullTimeClips();
+  void holdBallStill();
   void giveBallToKeeper(GameObject* keeper);
   AudioSource* ownSound() const;
 

@@ -27,11 +27,18 @@ void setCrest(UIImage* image, const std::string& folder, const std::string& team
 
 void FullTimePanel::onEnable() { Refresh(); }
 
+void FullTimePanel::onFrame() {
+  const CoreGame* core = coreGame.get();
+  if (core && (core->score_local != shownHome_ || core->score_visiting != shownAway_)) Refresh();
+}
+
 void FullTimePanel::Refresh() {
   if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
   const CoreGame* core = coreGame.get();
   if (!core) return;
   int home = core->score_local, away = core->score_visiting;
+  shownHome_ = home;
+  shownAway_ = away;
   if (UIText* t = title.get()) {
     t->text = home > away ? winTitle : home == away ? drawTitle : lossTitle;
     t->color = home > away ? winColour : home == away ? drawColour : lossColour;

@@ -1,4 +1,5 @@
-// The result panel's own lines, filled each time the panel is shown: the title for the result
+// The result panel's own lines, filled each time the panel is shown (and again should the score
+// still change under it): the title for the result
 // (a win, a draw or a defeat of the user's side), the final score, both teams' names and
 // crests, and optionally the saved coin total. The coin lines of a won match are the match
 // controller's (Level_Win); this fills only what the panel points it at.
@@ -24,7 +25,11 @@ class FullTimePanel : public Component {
   Ref<CoreGame> coreGame;  // the scene's controller unless set
 
   void onEnable() override;
+  void onFrame() override;
   void Refresh();
+
+ private:
+  int shownHome_ = -1, shownAway_ = -1;
 };
 
 void registerFullTimePanel();

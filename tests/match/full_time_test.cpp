@@ -9,6 +9,7 @@
 #include "platform/animation.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particles.h"
+#include "platform/physics_scene.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
 
@@ -141,6 +142,34 @@ TEST_F(FullTimeTest, TheResultPanelNamesTheResultTheScoreAndBothTeams) {
     for (const char* button : {"/Next", "/Restart", "/Home"}) EXPECT_TRUE(shown((p + button).c_str())) << button;
   }
   EXPECT_NE(comp<UIText>("Canvas/LevelFailed/Title").color, comp<UIText>("Canvas/LevelComplete/Title").color);
+}
+
+TEST_F(FullTimeTest, TheWhistleStopsABallRollingIntoTheNet) {
+  for (bool whistle : {false, true}) {
+    start();
+    obj("AwayTeam/AwayKeeper").setActive(false);  // nobody to save it
+    obj("Ball").transform.setPosition({1.0f, 0.11f, 16.5f});
+    Rigidbody& body = comp<Rigidbody>("Ball");
+    body.setVelocity({0, 0, 12});  // a quarter of a second from the away net
+    if (whistle) fullTime(0, 0);
+    frames(60);
+    EXPECT_EQ(core().score_local, whistle ? 0 : 1) << (whistle ? "after" : "before") << " the whistle";
+    if (whistle) {
+      EXPECT_LT(glm::length(body.velocity()), 0.05f);
+      EXPECT_EQ(text("Canvas/LevelFailed/Title"), "DRAW");
+    }
+  }
+}
+
+TEST_F(FullTimeTest, ThePanelFollowsAScoreThatChangesUnderIt) {
+  start();
+  fullTime(1, 1);
+  frames(2);
+  EXPECT_EQ(text("Canvas/LevelFailed/Score"), "1 - 1");
+  core().score_visiting = 2;
+  frames(1);
+  EXPECT_EQ(text("Canvas/LevelFailed/Score"), "1 - 2");
+  EXPECT_EQ(text("Canvas/LevelFailed/Title"), "YOU LOSE");
 }
 
 TEST_F(FullTimeTest, TheScoreBarShowsTheCrestsOfTheTeamsThatPlay) {
