@@ -39,10 +39,12 @@ void FullTimePanel::Refresh() {
   int home = core->score_local, away = core->score_visiting;
   shownHome_ = home;
   shownAway_ = away;
+  int result = home > away ? 0 : home == away ? 1 : 2;
   if (UIText* t = title.get()) {
-    t->text = home > away ? winTitle : home == away ? drawTitle : lossTitle;
-    t->color = home > away ? winColour : home == away ? drawColour : lossColour;
+    t->text = result == 0 ? winTitle : result == 1 ? drawTitle : lossTitle;
+    t->color = result == 0 ? winColour : result == 1 ? drawColour : lossColour;
   }
+  if (UIImage* band = titleBand.get()) band->color = result == 0 ? winBand : result == 1 ? drawBand : lossBand;
   if (UIText* t = score.get()) t->text = std::to_string(home) + " - " + std::to_string(away);
   if (UIText* t = homeName.get()) t->text = upper(core->homeTeamName);
   if (UIText* t = awayName.get()) t->text = upper(core->awayTeamName);
@@ -60,12 +62,16 @@ void registerFullTimePanel() {
       .field("coins", &FullTimePanel::coins)
       .field("homeCrest", &FullTimePanel::homeCrest)
       .field("awayCrest", &FullTimePanel::awayCrest)
+      .field("titleBand", &FullTimePanel::titleBand)
       .field("winTitle", &FullTimePanel::winTitle)
       .field("drawTitle", &FullTimePanel::drawTitle)
       .field("lossTitle", &FullTimePanel::lossTitle)
       .field("winColour", &FullTimePanel::winColour)
       .field("drawColour", &FullTimePanel::drawColour)
       .field("lossColour", &FullTimePanel::lossColour)
+      .field("winBand", &FullTimePanel::winBand)
+      .field("drawBand", &FullTimePanel::drawBand)
+      .field("lossBand", &FullTimePanel::lossBand)
       .field("crestFolder", &FullTimePanel::crestFolder)
       .field("coreGame", &FullTimePanel::coreGame)
       .op("Refresh", &FullTimePanel::Refresh);

@@ -18,9 +18,11 @@ class CoreGame;
 class FullTimePanel : public Component {
  public:
   Ref<UIText> title, score, homeName, awayName, coins;
-  Ref<UIImage> homeCrest, awayCrest;
+  Ref<UIImage> homeCrest, awayCrest, titleBand;
   std::string winTitle = "YOU WIN", drawTitle = "DRAW", lossTitle = "YOU LOSE";
-  Color winColour{1.0f, 0.82f, 0.25f, 1}, drawColour{0.85f, 0.9f, 1.0f, 1}, lossColour{1.0f, 0.42f, 0.38f, 1};
+  // Title text and the band behind it: gold on blue, white on slate, white on deep red.
+  Color winColour{1.0f, 0.82f, 0.25f, 1}, drawColour{0.92f, 0.95f, 1.0f, 1}, lossColour{1.0f, 0.93f, 0.9f, 1};
+  Color winBand{0.1f, 0.3f, 0.68f, 1}, drawBand{0.24f, 0.3f, 0.44f, 1}, lossBand{0.58f, 0.1f, 0.13f, 1};
   std::string crestFolder = "Textures/Crests/";
   Ref<CoreGame> coreGame;  // the scene's controller unless set
 

@@ -141,7 +141,8 @@ TEST_F(FullTimeTest, TheResultPanelNamesTheResultTheScoreAndBothTeams) {
     EXPECT_EQ(text(p + "/RewardLabel"), "Reward:");
     for (const char* button : {"/Next", "/Restart", "/Home"}) EXPECT_TRUE(shown((p + button).c_str())) << button;
   }
-  EXPECT_NE(comp<UIText>("Canvas/LevelFailed/Title").color, comp<UIText>("Canvas/LevelComplete/Title").color);
+  EXPECT_NE(comp<UIImage>("Canvas/LevelFailed/TitleBand").color, comp<UIImage>("Canvas/LevelComplete/TitleBand").color)
+      << "a defeat does not look like a win";
 }
 
 TEST_F(FullTimeTest, TheWhistleStopsABallRollingIntoTheNet) {

@@ -265,7 +265,7 @@ def result_panel(name, won):
     ]
     panel = {"type": "FullTimePanel", "title": f"{path}/Title", "score": f"{path}/Score",
              "homeName": f"{path}/HomeName", "awayName": f"{path}/AwayName",
-             "homeCrest": f"{path}/HomeCrest", "awayCrest": f"{path}/AwayCrest"}
+             "homeCrest": f"{path}/HomeCrest", "awayCrest": f"{path}/AwayCrest", "titleBand": f"{path}/TitleBand"}
     # A won match's coin lines come from the controller; a lost one shows the total as it stands.
     if not won:
         panel["coins"] = f"{path}/Coins"
