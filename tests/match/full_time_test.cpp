@@ -1,6 +1,7 @@
 // Full time on the match scene: the camera's calm view of the whole pitch, the play-time HUD
 // put away, the result panel's lines, both sides' end clips, and the crests of the teams that
 // play on the score bar.
+#include "match/ball.h"
 #include "match/core_game.h"
 #include "match/full_time_view.h"
 #include "match/my_camera.h"
@@ -78,11 +79,17 @@ TEST_F(FullTimeTest, TheCameraEasesFromPlayToAHighViewOfTheWholePitch) {
 
 TEST_F(FullTimeTest, ThePlayTimeHudGoesButThePlayersStay) {
   start();
+  comp<Ball>("Ball").inputPlayer = &obj("HomeTeam/Striker");
+  frames(1);
+  ASSERT_FALSE(engine->gui.rects().empty()) << "the controlled player's stamina bar during play";
   obj("Canvas/OpponentGoal").setActive(true);  // a banner still up at the final whistle
   fullTime(1, 0);
   frames(1);
+  comp<Ball>("Ball").inputPlayer = &obj("HomeTeam/Striker");
+  frames(1);
   for (const char* gone : {"Canvas/PauseButton", "Canvas/Controls", "Canvas/Controls/DualJoysticks", "Selector"})
     EXPECT_FALSE(shown(gone)) << gone;
+  EXPECT_TRUE(engine->gui.rects().empty()) << "no bars over the players";
   frames(60);  // the complete panel is up
   EXPECT_TRUE(shown("Canvas/LevelComplete"));
   EXPECT_FALSE(shown("Canvas/OpponentGoal"));
