@@ -74,7 +74,7 @@ class CoreGame : public Component {
                      colorsTeamVisit = std::vector<Color>(8, Color{0, 0, 0, 0});
   float timeToChangeTimeMatch = 1.0f;
   // The teams whose rosters were asked for ("EEUU" and "Germany" without saved choices); the
-  // score bar and the result panels name them.
+  // result panels name them.
   std::string homeTeamName, awayTeamName;
 
   void onCreate() override;

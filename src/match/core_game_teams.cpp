@@ -213,10 +213,9 @@ void applyEntry(const std::vector<Ref<Player>>& side, const std::vector<Color>& 
 
 void CoreGame::LoadTeams(const std::string& _localTeam, const std::string& _visitTeam) {
   const PrefStore& p = Engine::current().prefs();
-  std::string home = hasKey(p, keys::Local) ? "Teams/" + _localTeam : "Teams/EEUU";
-  std::string away = hasKey(p, keys::Visit) ? "Teams/" + _visitTeam : "Teams/Germany";
-  homeTeamName = home.substr(std::string("Teams/").size());
-  awayTeamName = away.substr(std::string("Teams/").size());
+  homeTeamName = hasKey(p, keys::Local) ? _localTeam : "EEUU";
+  awayTeamName = hasKey(p, keys::Visit) ? _visitTeam : "Germany";
+  std::string home = "Teams/" + homeTeamName, away = "Teams/" + awayTeamName;
   // The home side always wears its first kit; the away side changes when the shirts clash.
   applyRoster(*this, home, "home", colorsTeamLocal, playersLocal, &CoreGame::ChoosePlayerSingle, nullptr);
   applyRoster(*this, away, "away", colorsTeamVisit, playersVisit, &CoreGame::ChooseOponentSingle, &colorsTeamLocal);
