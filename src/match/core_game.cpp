@@ -6,6 +6,7 @@
 #include "match/scorer_time_hud.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "progression/saved_keys.h"
 
 namespace fb {
@@ -94,6 +95,8 @@ void CoreGame::stepPlaying() {
   writeInt(prefs(), keys::ScoreVisit, score_visiting);
   if (AudioSource* s = ownSound()) s->setLoop(false);
   end = true;
+  startFullTimeClips();
+  holdBallStill();
   DualJoystick = scene().find("DualJoysticks");
   show(DualJoystick, false);
   if (score_local > score_visiting) {
@@ -242,6 +245,32 @@ Routine CoreGame::PlayFinalSound() {
   co_await waitSeconds(100.0f);
 }
 
+// The winners celebrate by themselves (each player plays "win" while `end` is set); a side that
+// did not win, both on a draw, hangs its heads once, where it stands.
+void CoreGame::startFullTimeClips() {
+  if (fullTimeClipsStarted_) return;
+  fullTimeClipsStarted_ = true;
+  bool homeWon = score_local > score_visiting, awayWon = score_visiting > score_local;
+  for (auto [list, won] : {std::pair{&players, homeWon}, std::pair{&oponents, awayWon}}) {
+    if (won) continue;
+    for (GameObject* o : *list)
+      if (Player* p = playerOf(o)) {
+        if (ParticleSystem* smoke = p->smoke.get()) smoke->Stop();
+        if (Animation* a = p->animation()) a->CrossFade("lose");
+      }
+  }
+}
+
+// The whistle ends play: a ball still rolling at full time would otherwise carry on into a net
+// and change a result that the panels already show.
+void CoreGame::holdBallStill() {
+  fb::Ball* ball = Ball.get();
+  Rigidbody* body = ball ? ball->body() : nullptr;
+  if (!body) return;
+  body->setVelocity(Vec3(0));
+  body->setAngularVelocity(Vec3(0));
+}
+
 void CoreGame::failSequence() {
   show(Player_Team_to_Off, false);
   show(Opponent_Team_to_Off, false);
@@ -361,6 +390,8 @@ void registerCoreGame() {
       .field("colorsTeamLocal", &CoreGame::colorsTeamLocal)
       .field("colorsTeamVisit", &CoreGame::colorsTeamVisit)
       .field("timeToChangeTimeMatch", &CoreGame::timeToChangeTimeMatch)
+      .field("homeTeamName", &CoreGame::homeTeamName)
+      .field("awayTeamName", &CoreGame::awayTeamName)
       .op("finishShieldTween", &CoreGame::finishShieldTween)
       .op("LoadScene", &CoreGame::LoadScene)
       .op("Nothing", &CoreGame::Nothing)

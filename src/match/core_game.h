@@ -73,6 +73,9 @@ class CoreGame : public Component {
   std::vector<Color> colorsTeamLocal = std::vector<Color>(8, Color{0, 0, 0, 0}),
                      colorsTeamVisit = std::vector<Color>(8, Color{0, 0, 0, 0});
   float timeToChangeTimeMatch = 1.0f;
+  // The teams whose rosters were asked for ("EEUU" and "Germany" without saved choices); the
+  // result panels name them.
+  std::string homeTeamName, awayTeamName;
 
   void onCreate() override;
   void onStart() override;
@@ -109,8 +112,12 @@ class CoreGame : public Component {
   void stepPrepareToKickOff();
   void stepKickOff();
   void failSequence();
+  void startFullTimeClips();
+  void holdBallStill();
   void giveBallToKeeper(GameObject* keeper);
   AudioSource* ownSound() const;
+
+  bool fullTimeClipsStarted_ = false;
 };
 
 void registerCoreGame();

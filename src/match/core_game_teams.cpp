@@ -1,6 +1,8 @@
 // Team rosters and kits: each side's XML roster gives its players' names, roles and speeds, the
-// shirt-number texture and up to eight kit colours. A roster is checked whole before anything is
-// applied, so a broken file leaves that side exactly as the scene built it.
+// shirt-number texture and up to eight kit colours ("colors"), and may carry a second kit
+// ("colors2") that the away side wears when its first shirt clashes with the home shirt. A
+// roster is checked whole before anything is applied, so a broken file leaves that side exactly
+// as the scene built it; a broken second kit is only left out.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "match/core_game.h"
+#include "match/kit_contrast.h"
 #include "match/player.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -33,6 +36,8 @@ struct RosterEntry {
 struct Roster {
   std::vector<RosterEntry> players;
   std::vector<Color> colors;
+  std::vector<Color> colors2;  // the second kit; empty when there is none
+  std::string colors2Fault;    // why a second kit present in the file was left out
 };
 
 std::string_view trim(std::string_view s) {
@@ -102,6 +107,14 @@ std::string readList(pugi::xml_node list, const char* listName, Read read, std::
   return {};
 }
 
+std::string readKit(pugi::xml_node list, const char* listName, std::vector<Color>& out) {
+  std::string fault = readList(list, listName, readColour, out);
+  if (fault.empty() && out.size() > kKitColours)
+    fault = std::to_string(out.size()) + " colours in <" + listName + ">, at most " + std::to_string(kKitColours) +
+            " fit a kit";
+  return fault;
+}
+
 long lineOf(const std::string& text, ptrdiff_t offset) {
   auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
   return 1 + std::count(text.begin(), end, '\n');
@@ -121,10 +134,13 @@ std::string parseRoster(const std::string& text, Roster& out) {
   if (!players) return "the roster element has no <players>";
   if (!colors) return "the roster element has no <colors>";
   std::string fault = readList(players, "players", readPlayer, out.players);
-  if (fault.empty()) fault = readList(colors, "colors", readColour, out.colors);
-  if (fault.empty() && out.colors.size() > kKitColours)
-    fault = std::to_string(out.colors.size()) + " colours, at most " + std::to_string(kKitColours) + " fit a kit";
-  return fault;
+  if (fault.empty()) fault = readKit(colors, "colors", out.colors);
+  if (!fault.empty()) return fault;
+  if (pugi::xml_node second = root.child("colors2")) {
+    out.colors2Fault = readKit(second, "colors2", out.colors2);
+    if (!out.colors2Fault.empty()) out.colors2.clear();
+  }
+  return {};
 }
 
 std::string readRoster(const std::string& path, Roster& out) {
@@ -141,8 +157,15 @@ Player* playerAt(const std::vector<Ref<Player>>& side, int index) {
 
 using ChooseFn = void (CoreGame::*)(int, const std::string&, const std::string&, const std::string&, GameObject*);
 
+// The kit a side wears: the first, unless `rival` (the home kit, for the away side) is given and
+// its shirt clashes with the first one and the roster has a second kit.
+const std::vector<Color>& kitToWear(const Roster& roster, const std::vector<Color>* rival) {
+  if (!rival || roster.colors2.empty() || rival->empty() || (*rival)[0].a <= 0) return roster.colors;
+  return kitsClash(*rival, roster.colors) ? roster.colors2 : roster.colors;
+}
+
 void applyRoster(CoreGame& core, const std::string& path, const char* side, std::vector<Color>& colors,
-                 const std::vector<Ref<Player>>& players, ChooseFn choose) {
+                 const std::vector<Ref<Player>>& players, ChooseFn choose, const std::vector<Color>* rival) {
   Roster roster;
   std::string fault = readRoster(path, roster);
   if (!fault.empty()) {
@@ -150,9 +173,13 @@ void applyRoster(CoreGame& core, const std::string& path, const char* side, std:
             fault.c_str());
     return;
   }
+  if (!roster.colors2Fault.empty())
+    logLine("roster %s: second kit left out, the %s side wears its first kit: %s", path.c_str(), side,
+            roster.colors2Fault.c_str());
   // Colours first: every player of the side is painted with the new kit.
+  const std::vector<Color>& kit = kitToWear(roster, rival);
   if (colors.size() < kKitColours) colors.resize(kKitColours, kNoColour);
-  for (size_t j = 0; j < roster.colors.size(); ++j) colors[j] = roster.colors[j];
+  for (size_t j = 0; j < kit.size(); ++j) colors[j] = kit[j];
   for (size_t k = 0; k < roster.players.size(); ++k) {
     const RosterEntry& e = roster.players[k];
     int i = static_cast<int>(k);
@@ -186,10 +213,12 @@ void applyEntry(const std::vector<Ref<Player>>& side, const std::vector<Color>& 
 
 void CoreGame::LoadTeams(const std::string& _localTeam, const std::string& _visitTeam) {
   const PrefStore& p = Engine::current().prefs();
-  std::string home = hasKey(p, keys::Local) ? "Teams/" + _localTeam : "Teams/EEUU";
-  std::string away = hasKey(p, keys::Visit) ? "Teams/" + _visitTeam : "Teams/Germany";
-  applyRoster(*this, home, "home", colorsTeamLocal, playersLocal, &CoreGame::ChoosePlayerSingle);
-  applyRoster(*this, away, "away", colorsTeamVisit, playersVisit, &CoreGame::ChooseOponentSingle);
+  homeTeamName = hasKey(p, keys::Local) ? _localTeam : "EEUU";
+  awayTeamName = hasKey(p, keys::Visit) ? _visitTeam : "Germany";
+  std::string home = "Teams/" + homeTeamName, away = "Teams/" + awayTeamName;
+  // The home side always wears its first kit; the away side changes when the shirts clash.
+  applyRoster(*this, home, "home", colorsTeamLocal, playersLocal, &CoreGame::ChoosePlayerSingle, nullptr);
+  applyRoster(*this, away, "away", colorsTeamVisit, playersVisit, &CoreGame::ChooseOponentSingle, &colorsTeamLocal);
 }
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string& skin, const std::string& type,

@@ -6,6 +6,8 @@
 #include "match/campositionsetting.h"
 #include "match/core_game.h"
 #include "match/follow.h"
+#include "match/full_time_panel.h"
+#include "match/full_time_view.h"
 #include "match/goal.h"
 #include "match/goal_hud.h"
 #include "match/goal_keeper.h"
@@ -60,6 +62,8 @@ void registerGameTypes() {
   registerMyCamera();
   registercampositionsetting();
   registerfollow();
+  registerFullTimeView();
+  registerFullTimePanel();
   registerFrontendTypes();
   registerRunState();
 }

@@ -180,6 +180,8 @@ void Player::pushOut(const Collision& c) {
 void Player::onGui() {
   fb::Ball* b = ball();
   if (!b) return;
+  // The bars are play-time HUD: after the final whistle the result panel has the screen.
+  if (const CoreGame* c = controller(); c && c->end) return;
   bool holds = holdsBall();
   bool controlled = b->inputPlayer.get() == &gameObject();
   bool shooting = b->pressiPhoneShootButton || Engine::current().input.getKey("x");

@@ -215,7 +215,10 @@ TEST_F(CoreGameTest, ADrawAtFullTimeFailsOnceWhileTheScoresAreRewrittenEveryFram
     EXPECT_TRUE(core().end);
     EXPECT_TRUE(obj("Canvas/LevelFailed").activeSelf());
     EXPECT_FALSE(obj("Canvas/LevelComplete").activeSelf());
-    EXPECT_FALSE(obj("HomeTeam").activeSelf());
+    // The teams stay on the pitch for their end clips; the scene points the fields that the
+    // fail sequence hides at the two sides' goal banners.
+    EXPECT_TRUE(obj("HomeTeam").activeSelf());
+    EXPECT_EQ(core().Player_Team_to_Off.get(), &obj("Canvas/UserGoal"));
     EXPECT_EQ(events("LevelFail") - failsBefore, 1);
     EXPECT_EQ(events("LevelWin"), 0);
     engine->prefs().setInt("ScoreLocal", 99);

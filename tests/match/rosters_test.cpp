@@ -10,6 +10,7 @@
 #include <set>
 
 #include "match/core_game.h"
+#include "match/kit_contrast.h"
 #include "match/player.h"
 #include "platform/mesh_renderer.h"
 
@@ -17,6 +18,7 @@ namespace fb::test {
 namespace {
 
 const char* const kTeams[] = {"France", "England", "Spain", "Brazil", "Argentina", "Italy", "EEUU", "Germany"};
+const Color kNoShirt{0, 0, 0, 0};
 
 bool mentions(const std::vector<std::string>& lines, const std::string& what) {
   for (const std::string& l : lines)
@@ -94,6 +96,42 @@ TEST_F(ShippedRosters, WithoutSavedTeamsItIsEeuuAtHomeAgainstGermany) {
   EXPECT_TRUE(logs.empty()) << logs[0];
 }
 
+TEST_F(ShippedRosters, EveryPairingShowsTwoShirtsThatStandApartAndTheHomeKitNeverChanges) {
+  // Lit turf as it shows in the window; a shirt close to it would melt into the pitch.
+  const Color grass{0.30f, 0.63f, 0.24f, 1};
+  std::vector<Color> homeShirt(std::size(kTeams), kNoShirt);
+  int changes = 0;
+  for (size_t h = 0; h < std::size(kTeams); ++h)
+    for (size_t a = 0; a < std::size(kTeams); ++a) {
+      if (h == a) continue;
+      engine->prefs().setString("Local", kTeams[h]);
+      engine->prefs().setString("Visit", kTeams[a]);
+      load(plainMatch());
+      const CoreGame& c = core();
+      std::string pair = std::string(kTeams[h]) + " v " + kTeams[a];
+      if (homeShirt[h] == kNoShirt) homeShirt[h] = c.colorsTeamLocal[0];
+      EXPECT_EQ(c.colorsTeamLocal[0], homeShirt[h]) << pair;
+      EXPECT_GE(colourDifference(c.colorsTeamLocal[0], c.colorsTeamVisit[0]), kKitClash) << pair;
+      for (const Color& shirt : {c.colorsTeamLocal[0], c.colorsTeamVisit[0]})
+        EXPECT_GE(colourDifference(shirt, grass), kKitClash) << pair;
+      EXPECT_EQ(away(0).gameObject().getComponentInChildren<MeshRenderer>()->materials[0].getColor("_Color"),
+                c.colorsTeamVisit[0])
+          << pair;
+      changes += c.colorsTeamVisit[0] != homeShirt[a] && homeShirt[a] != kNoShirt;
+    }
+  EXPECT_GT(changes, 0) << "no pairing needed a second kit";
+}
+
+TEST_F(ShippedRosters, InTheDefaultPairingGermanyChangesOutOfWhite) {
+  load(plainMatch());
+  const CoreGame& c = core();
+  EXPECT_EQ(c.homeTeamName, "EEUU");
+  EXPECT_EQ(c.awayTeamName, "Germany");
+  EXPECT_TRUE(kitsClash({Color{0.98f, 0.98f, 0.98f, 1}}, c.colorsTeamLocal));
+  EXPECT_FALSE(kitsClash(c.colorsTeamLocal, c.colorsTeamVisit));
+  EXPECT_LT(toLab(c.colorsTeamVisit[0]).L, 40.0f) << "a dark change shirt";
+}
+
 TEST_F(ShippedRosters, MaterialsAreSceneDataAndAMistypedKeyRefusesTheScene) {
   load(R"({"objects": [{"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Models/body", "materials": [
     {"shader": "Kit", "colors": {"_Color": [1, 0, 0]}, "textures": {"_MainTex": "Textures/kit"},
@@ -125,6 +163,11 @@ std::string colour(int r, int g, int b) {
 std::string roster(const std::string& players, const std::string& colours) {
   return "<?xml version=\"1.0\"?>\n<team>\n<players>" + players + "</players>\n<colors>" + colours +
          "</colors>\n</team>\n";
+}
+
+std::string rosterWithSecondKit(const std::string& players, const std::string& colours, const std::string& second) {
+  return "<?xml version=\"1.0\"?>\n<team>\n<players>" + players + "</players>\n<colors>" + colours +
+         "</colors>\n<colors2>" + second + "</colors2>\n</team>\n";
 }
 
 // A keeper entry and three outfield entries, red / green / blue kit.
@@ -270,6 +313,55 @@ TEST_F(RosterFiles, EachSideIsPaintedApartEvenFromTheSameModel) {
   expectAsBuilt("Away", 1, "away roster is one entry short");
   EXPECT_EQ(core().colorsTeamVisit[0], kBlue);
   EXPECT_EQ(core().colorsTeamLocal[0], kRed);
+}
+
+TEST_F(RosterFiles, TheAwaySideChangesKitOnlyWhenItsShirtClashesWithTheHomeShirt) {
+  const std::string players = entry("K", "k1", "1", "GoalKeeper") + entry("A", "n2", "1", "Defender");
+  const std::string white = colour(250, 250, 250), offWhite = colour(240, 238, 228), navy = colour(10, 30, 90),
+                    red = colour(255, 0, 0);
+  const Color kWhite{250 / 255.0f, 250 / 255.0f, 250 / 255.0f, 1},
+      kOffWhite{240 / 255.0f, 238 / 255.0f, 228 / 255.0f, 1}, kNavy{10 / 255.0f, 30 / 255.0f, 90 / 255.0f, 1};
+  struct Case {
+    const char* what;
+    std::string home, away;
+    Color homeShirt, awayShirt, awayShorts;
+    int logLines;
+  } cases[] = {
+      {"clash: the second kit", roster(players, white), rosterWithSecondKit(players, offWhite + red, navy), kWhite,
+       kNavy, kClear, 0},
+      {"no clash: the first kit", roster(players, navy), rosterWithSecondKit(players, offWhite + red, navy), kNavy,
+       kOffWhite, kRed, 0},
+      {"clash without a second kit", roster(players, white), roster(players, offWhite), kWhite, kOffWhite, kClear, 0},
+      {"the home side never changes", rosterWithSecondKit(players, white, navy), roster(players, navy), kWhite, kNavy,
+       kClear, 0},
+      {"a broken second kit is left out", roster(players, white),
+       rosterWithSecondKit(players, offWhite, "<c red=\"1\" green=\"2\"/>"), kWhite, kOffWhite, kClear, 1},
+      {"a broken home roster: nothing to clash with", "<team/>", rosterWithSecondKit(players, offWhite, navy), kClear,
+       kOffWhite, kClear, 1},
+  };
+  for (const Case& c : cases) {
+    logs.clear();
+    start(c.home, c.away);
+    EXPECT_EQ(core().colorsTeamLocal[0], c.homeShirt) << c.what;
+    EXPECT_EQ(core().colorsTeamVisit[0], c.awayShirt) << c.what;
+    // Slots the worn kit leaves empty stay transparent black: nothing of the other kit leaks in.
+    EXPECT_EQ(core().colorsTeamVisit[1], c.awayShorts) << c.what;
+    EXPECT_EQ(material("Away", 0, 0).getColor("_Color"), c.awayShirt) << c.what;
+    EXPECT_EQ(player("Away", 0).Name, "A") << c.what;
+    EXPECT_EQ(countMentions(logs, "roster"), c.logLines) << c.what << (logs.empty() ? "" : ": " + logs[0]);
+  }
+  EXPECT_TRUE(mentions(logs, "no roster element")) << logs[0];
+}
+
+TEST_F(RosterFiles, ABrokenSecondKitSaysWhatIsWrongAndKeepsThePlayers) {
+  const std::string players = entry("K", "k1", "1", "GoalKeeper") + entry("A", "n2", "1", "Defender");
+  start(goodRoster("Home"), rosterWithSecondKit(players, colour(0, 0, 255), colour(300, 0, 0)));
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_TRUE(mentions(logs, "Teams/Away")) << logs[0];
+  EXPECT_TRUE(mentions(logs, "second kit")) << logs[0];
+  EXPECT_TRUE(mentions(logs, "\"300\"")) << logs[0];
+  EXPECT_EQ(player("Away", 0).Name, "A");
+  EXPECT_EQ(core().colorsTeamVisit[0], kBlue);
 }
 
 TEST_F(RosterFiles, EntriesBeyondTheScenePlayersAreLeftOut) {

@@ -194,6 +194,10 @@ TEAMS = ["France", "England", "Spain", "Brazil", "Argentina", "Italy", "EEUU", "
 CRESTS = [f"Textures/Crests/{t}" for t in TEAMS]
 
 
+def crest(team):
+    return f"Textures/Crests/{team}"
+
+
 def canvas():
     return ui("Canvas", [FULL], [
         ui("ScoreBar", [rect([0.5, 1], [0.5, 1], [-235, -70], [235, -10]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.85]}], [
@@ -201,9 +205,12 @@ def canvas():
                          {"type": "ScoreHUD"}]),
             ui("Clock", [rect([1, 0.5], [1, 0.5], [-82, -20], [-8, 20]), {"type": "UIText", "text": "00:00", "fontSize": 28},
                          {"type": "ScorerTimeHUD"}]),
-            ui("CrestHome", [rect([0.5, 0.5], [0.5, 0.5], [-150, -24], [-102, 24]), {"type": "UIImage"},
+            # Without saved choices the match is EEUU against Germany: their crests until a key says otherwise.
+            ui("CrestHome", [rect([0.5, 0.5], [0.5, 0.5], [-150, -24], [-102, 24]),
+                             {"type": "UIImage", "sprite": crest("EEUU")},
                              {"type": "AskLocalShield", "shields": CRESTS}]),
-            ui("CrestAway", [rect([0.5, 0.5], [0.5, 0.5], [102, -24], [150, 24]), {"type": "UIImage"},
+            ui("CrestAway", [rect([0.5, 0.5], [0.5, 0.5], [102, -24], [150, 24]),
+                             {"type": "UIImage", "sprite": crest("Germany")},
                              {"type": "AskVisitShield", "shields": CRESTS}])]),
         ui("LevelTime", [rect([0.5, 0.6], [0.5, 0.6], [-300, -40], [300, 40]), {"type": "UIText", "text": "", "fontSize": 48}]),
         ui("UserGoal", [rect([0.5, 0.5], [0.5, 0.5], [-250, -60], [250, 60]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.8]},
@@ -213,10 +220,76 @@ def canvas():
         ui("Controls", [FULL], controls()),
         ui("WinAudio", [{"type": "AudioSource", "clip": "win_music"}, {"type": "AudioPause", "is_music": True}],
            active=False),
-        ui("LevelComplete", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
-            ui("Reward", [rect([0.5, 0.5], [0.5, 0.5], [-200, -20], [200, 20]), {"type": "UIText"}]),
-            ui("Coins", [rect([0.5, 0.5], [0.5, 0.5], [-200, -70], [200, -30]), {"type": "UIText"}])], active=False),
-        ui("LevelFailed", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], active=False)] + pause())
+        result_panel("LevelComplete", won=True),
+        result_panel("LevelFailed", won=False)] + pause())
+
+
+def centred(x0, y0, x1, y1):
+    return rect([0.5, 0.5], [0.5, 0.5], [x0, y0], [x1, y1])
+
+
+def text(name, box, words, size, align=1, colour=None):
+    t = {"type": "UIText", "text": words, "fontSize": size, "alignment": align}
+    if colour:
+        t["color"] = colour
+    return ui(name, [centred(*box), t])
+
+
+# The pause menu's button look; the buttons' actions are bound by the post-match flow.
+BUTTON_COLOUR = [0.1, 0.35, 0.75, 0.95]
+
+
+def result_panel(name, won):
+    """The result over the calm full-time view, in two parts that leave the middle of the screen
+    to the players: a card at the top with the result as its title and both crests and team
+    names either side of the final score; a bar at the bottom with the coin lines and the
+    Next / Restart / Home buttons. The lines are filled by FullTimePanel, a win's coin numbers
+    by the controller."""
+    path = f"Canvas/{name}"
+    gold = [1.0, 0.84, 0.3, 1]
+    card = [0.05, 0.08, 0.2, 0.92]
+
+    def button(bname, words, x):
+        return ui(bname, [centred(x - 105, -336, x + 105, -280), {"type": "UIImage", "color": BUTTON_COLOUR},
+                          {"type": "UIText", "text": words, "fontSize": 28}, {"type": "UIButton", "onClick": []}])
+
+    children = [
+        ui("Card", [centred(-400, 116, 400, 344), {"type": "UIImage", "color": card}]),
+        ui("TitleBand", [centred(-400, 272, 400, 344), {"type": "UIImage", "color": [0.1, 0.3, 0.68, 1]}]),
+        text("Title", (-380, 276, 380, 340), "YOU WIN" if won else "", 54),
+        ui("HomeCrest", [centred(-382, 132, -282, 256), {"type": "UIImage", "sprite": crest("EEUU")}]),
+        text("HomeName", (-272, 166, -112, 222), "EEUU", 30, align=0),
+        text("Score", (-110, 144, 110, 244), "0 - 0", 76),
+        text("AwayName", (112, 166, 272, 222), "GERMANY", 30, align=2),
+        ui("AwayCrest", [centred(282, 132, 382, 256), {"type": "UIImage", "sprite": crest("Germany")}]),
+        ui("Bar", [centred(-400, -350, 400, -212), {"type": "UIImage", "color": card}]),
+        text("RewardLabel", (-380, -264, -130, -226), "Reward:", 30, align=2),
+        text("Reward", (-118, -264, 40, -226), "" if won else "0", 30, align=0, colour=gold),
+        text("CoinsLabel", (40, -264, 190, -226), "Coins:", 30, align=2),
+        text("Coins", (202, -264, 380, -226), "", 30, align=0, colour=gold),
+        button("Next", "NEXT", -250), button("Restart", "RESTART", 0), button("Home", "HOME", 250),
+    ]
+    panel = {"type": "FullTimePanel", "title": f"{path}/Title", "score": f"{path}/Score",
+             "homeName": f"{path}/HomeName", "awayName": f"{path}/AwayName",
+             "homeCrest": f"{path}/HomeCrest", "awayCrest": f"{path}/AwayCrest", "titleBand": f"{path}/TitleBand"}
+    # A won match's coin lines come from the controller; a lost one shows the total as it stands.
+    if not won:
+        panel["coins"] = f"{path}/Coins"
+    # No dimming: the players are still out there, celebrating or not.
+    return ui(name, [FULL, panel], children, active=False)
+
+
+def full_time(camera_object):
+    """The full-time parts of the camera object: what the controller hides at the end (the two
+    sides' goal banners rather than the teams, who stay on the pitch for their clips) and the
+    camera's calm view of the whole pitch, which hides the rest of the play-time HUD."""
+    core = next(c for c in camera_object["components"] if c["type"] == "CoreGame")
+    core["Player_Team_to_Off"] = "Canvas/UserGoal"
+    core["Opponent_Team_to_Off"] = "Canvas/OpponentGoal"
+    camera_object["components"].append(
+        {"type": "FullTimeView", "position": [34, 22, 0], "lookAt": [0, 0, 0], "easeSeconds": 2.5,
+         "hideAtFullTime": ["Canvas/PauseButton", "Canvas/Controls", "Selector"]})
+    return camera_object
 
 
 def controls():
@@ -253,7 +326,7 @@ def pause():
 
 
 def scene():
-    objects = [camera()] + pitch()
+    objects = [full_time(camera())] + pitch()
     objects.append(goal("HomeGoal", -HALF_LENGTH, 0, "HomeTeam/HomeKeeper"))
     objects.append(goal("AwayGoal", HALF_LENGTH, 180, "AwayTeam/AwayKeeper"))
     objects += ball() + markers()
