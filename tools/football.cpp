@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "autopilot.h"
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/gl.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
 #include "platform/run_vars.h"

@@ -1,3 +1,5 @@
+// The registration root: the one place that names every folder of the game. It sits above all
+// of them, beside the programs and the tests that call it; each folder registers only its own.
 #pragma once
 
 namespace fb {

@@ -1,6 +1,5 @@
-#include "match/game_types.h"
+#include "match/match_registration.h"
 
-#include "frontend/frontend_types.h"
 #include "match/area.h"
 #include "match/ball.h"
 #include "match/campositionsetting.h"
@@ -25,17 +24,10 @@
 #include "match/shoot.h"
 #include "match/shoot_test.h"
 #include "match/spring_collider.h"
-#include "platform/platform_types.h"
-#include "progression/saved_keys.h"
 
 namespace fb {
 
-void registerGameTypes() {
-  // Live components point at their type's entry, so the registry is filled once per process.
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerPlatformTypes();
+void registerMatchTypes() {
   registerCoreGame();
   registerBall();
   registerPlayer();
@@ -60,8 +52,6 @@ void registerGameTypes() {
   registerMyCamera();
   registercampositionsetting();
   registerfollow();
-  registerFrontendTypes();
-  registerRunState();
 }
 
 }  // namespace fb
