@@ -3,6 +3,7 @@
 #include "match/area.h"
 #include "match/ball.h"
 #include "match/campositionsetting.h"
+#include "match/controls_options.h"
 #include "match/core_game.h"
 #include "match/follow.h"
 #include "match/goal.h"
@@ -52,6 +53,7 @@ void registerMatchTypes() {
   registerMyCamera();
   registercampositionsetting();
   registerfollow();
+  registerControlsOptions();
 }
 
 }  // namespace fb

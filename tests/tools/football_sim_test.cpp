@@ -61,12 +61,12 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
     const char* mentions;
   } cases[] = {
       {"json", "{ not json", "not valid JSON"},
-      {"object", R"({"steps": [{"frames": 1}, {"probe": "field", "object": "Nobody", "component": "CoreGame", "field": "state"}]})",
+      {"object", R"({"scene": "Football_Match", "steps": [{"frames": 1}, {"probe": "field", "object": "Nobody", "component": "CoreGame", "field": "state"}]})",
        "step 2"},
-      {"component", R"({"steps": [{"call": "InGame", "component": "Nope", "op": "Nothing"}]})", "no component Nope"},
-      {"field", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "nofield", "value": 1}]})", "nofield"},
-      {"op", R"({"steps": [{"call": "InGame", "component": "CoreGame", "op": "Explode"}]})", "Explode"},
-      {"value", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "state", "value": "DANCING"}]})",
+      {"component", R"({"scene": "Football_Match", "steps": [{"call": "InGame", "component": "Nope", "op": "Nothing"}]})", "no component Nope"},
+      {"field", R"({"scene": "Football_Match", "steps": [{"set": "InGame", "component": "CoreGame", "field": "nofield", "value": 1}]})", "nofield"},
+      {"op", R"({"scene": "Football_Match", "steps": [{"call": "InGame", "component": "CoreGame", "op": "Explode"}]})", "Explode"},
+      {"value", R"({"scene": "Football_Match", "steps": [{"set": "InGame", "component": "CoreGame", "field": "state", "value": "DANCING"}]})",
        "expected one of"},
       {"ad", R"({"steps": [{"ad": "complete"}]})", "no rewarded ad"},
       {"scene", R"({"scene": "Nowhere"})", "Nowhere"},
@@ -85,6 +85,7 @@ TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
   std::string path = scenarioFile("drive", R"({
     "prefs": {"Goals": 4, "Music": {"float": 1}},
     "run": {"is_Training_Mode": true},
+    "scene": "Football_Match",
     "steps": [
       {"frames": 2},
       {"probe": "pref", "key": "Goals"},

@@ -1,0 +1,26 @@
+// The loading screens' percentage: one step every 0.1 s of game time from 1% to 100%, then it
+// stays. It shows the wait, not real loading progress.
+#pragma once
+
+#include "platform/component.h"
+
+namespace fb {
+
+class UIText;
+
+class loadingnew : public Component {
+ public:
+  static constexpr float kStep = 0.1f;
+  Ref<UIText> text;
+  float elapsedTime = 0;
+  int count = 0;
+
+  void onFrame() override;
+
+ private:
+  char label_[8] = {};
+};
+
+void registerloadingnew();
+
+}  // namespace fb
