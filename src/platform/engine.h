@@ -81,8 +81,13 @@ class Engine {
   bool loadSceneNow(const std::string& name);
   // Loads at the end of the current frame; the last request of a frame wins. A scene that
   // cannot be loaded then gives way to the "fallbackScene" of the settings (the main menu).
-  void requestScene(const std::string& name) { pendingScene_ = name; }
+  void requestScene(const std::string& name) {
+    pendingScene_ = name;
+    lastRequest_ = name;
+  }
   const std::string& pendingScene() const { return pendingScene_; }
+  // The scene asked for most recently, whether or not it could be loaded.
+  const std::string& lastRequestedScene() const { return lastRequest_; }
   // An empty scene to build by hand (tests).
   Scene& newEmptyScene(const std::string& name = "Empty");
   // Runs onCreate/onEnable for a hand-built scene; loaded scenes do this themselves.
@@ -127,7 +132,7 @@ class Engine {
   std::unique_ptr<AudioBackend> audio_;
   Resources resources_;
   std::unique_ptr<Scene> scene_;
-  std::string pendingScene_;
+  std::string pendingScene_, lastRequest_;
   float accumulator_ = 0;
   std::vector<Delayed> delayed_;
   std::vector<Running> routines_;

@@ -82,12 +82,17 @@ void MenuNavigator::setFocus(Component* c) {
   Component* old = focus_.get();
   if (old == c) return;
   markFocus(old, false);
+  if (old) {
+    history_[historyNext_] = old;
+    historyNext_ = (historyNext_ + 1) % kHistory;
+  }
   focus_ = c;
   markFocus(c, true);
 }
 
 void MenuNavigator::clear() {
   setFocus(nullptr);
+  for (Ref<Component>& h : history_) h.reset();
   candidates_.clear();
   back_ = nullptr;
   for (float& h : held_) h = 0;
@@ -112,10 +117,22 @@ bool MenuNavigator::step(const Input& input, const char* button, float dt, int i
 
 void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float dt) {
   collect(scene);
-  Component* f = focus_.get();
-  bool live = false;
-  for (Component* c : candidates_) live = live || c == f;
-  if (!live) setFocus(candidates_.empty() ? nullptr : candidates_.front());
+  auto isCandidate = [&](const Component* f) {
+    for (Component* c : candidates_)
+      if (c == f) return true;
+    return false;
+  };
+  if (!focus_ || !isCandidate(focus_.get())) {
+    Component* next = candidates_.empty() ? nullptr : candidates_.front();
+    for (int i = 1; i <= kHistory; ++i) {
+      Component* h = history_[(historyNext_ - i + kHistory) % kHistory].get();
+      if (h && isCandidate(h)) {
+        next = h;
+        break;
+      }
+    }
+    setFocus(next);
+  }
 
   // A finger or the mouse on an element takes the focus there, so keys go on from it.
   for (const Pointer& p : input.pointers())

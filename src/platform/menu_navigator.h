@@ -3,7 +3,8 @@
 // nearest such element in that direction, "Submit" presses it, "Cancel" presses the back button
 // (`UIButton.isBack`) of the topmost panel. Left and right step a focused slider instead.
 // A panel whose image blocks pointers (`UIImage.blocksPointers`) is modal: while it is the
-// topmost one shown, only the elements inside it take the focus and the back press.
+// topmost one shown, only the elements inside it take the focus and the back press; when it
+// closes, the focus goes back to where it was.
 #pragma once
 
 #include <vector>
@@ -48,6 +49,11 @@ class MenuNavigator {
   bool step(const Input& input, const char* button, float dt, int index);
 
   Ref<Component> focus_;
+  // The elements focused before, newest last: closing a panel gives the focus back to the
+  // element that had it before the panel opened.
+  static constexpr int kHistory = 8;
+  Ref<Component> history_[kHistory];
+  int historyNext_ = 0;
   std::vector<Component*> candidates_;
   UIButton* back_ = nullptr;
   float held_[4] = {0, 0, 0, 0};

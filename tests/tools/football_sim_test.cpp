@@ -54,6 +54,24 @@ TEST(FootballSim, TheExampleScenarioPrintsTheRecordedProbesEveryTime) {
   }
 }
 
+// Every journey in tests/scenarios (a NAME.json with its NAME.expected) prints its recorded
+// probes: the splash and privacy notice, the menu's gates, keys and pad, settings into a match.
+TEST(FootballSim, EveryScenarioJourneyPrintsItsRecordedProbes) {
+  const std::filesystem::path dir = std::filesystem::path(FB_TEST_DIR) / "scenarios";
+  int journeys = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++journeys;
+    std::filesystem::path expected = entry.path();
+    expected.replace_extension(".expected");
+    ASSERT_TRUE(std::filesystem::exists(expected)) << expected;
+    SimRun r = sim("scenario " + entry.path().string(), true);
+    EXPECT_EQ(r.code, 0) << entry.path();
+    EXPECT_EQ(r.out, slurp(expected.string())) << entry.path().filename();
+  }
+  EXPECT_GE(journeys, 5);
+}
+
 TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
   struct Case {
     const char* name;
@@ -71,6 +89,8 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
       {"ad", R"({"steps": [{"ad": "complete"}]})", "no rewarded ad"},
       {"scene", R"({"scene": "Nowhere"})", "Nowhere"},
       {"step", R"({"steps": [{"dance": 1}]})", "unknown step"},
+      {"network", R"({"network": "maybe"})", "network"},
+      {"noAds", R"({"adsLayer": false, "steps": [{"probe": "ads"}]})", "without an advertising layer"},
   };
   for (const Case& c : cases) {
     SimRun r = sim("scenario " + scenarioFile(c.name, c.text));
