@@ -246,6 +246,7 @@ def pause():
                                 "buttons": ["Canvas/Controls/PassButton", "Canvas/Controls/ShootButton"]}]),
         # Escape and B are the pause toggle here, so no button of this menu is marked as the way back.
         ui("PauseMenu", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
+            ui("Box", [rect([0.5, 0.5], [0.5, 0.5], [-190, -235], [190, 235]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.92]}]),
             button("Resume", "RESUME", "pause", 180),
             button("Faster", "FASTER", "Increasetime", 90),
             button("Normal", "NORMAL SPEED", "Normalime", 0),

@@ -199,10 +199,10 @@ def main_menu():
 
 
 def placeholder(heading, body, buttons):
-    box = ui("Box", [at(0, -20, 820, 420), {"type": "UIImage", "color": PANEL}],
+    box = ui("Box", [at(0, -40, 820, 420), {"type": "UIImage", "color": PANEL}],
              [text("Title", at(0, 150, 760, 70), heading, TITLE), text("Body", at(0, 45, 740, 110), body, 30)] + buttons)
     return {"objects": backdrop() + sounds() + [obj("Flow", components=[{"type": "HomeButtonHUD"}, {"type": "FriendlyMatch"}]),
-                                                 ui("Canvas", [FULL], shade() + [box])]}
+                                                 ui("Canvas", [FULL], shade()[:1] + title_block() + [box])]}
 
 
 def career_mode():
