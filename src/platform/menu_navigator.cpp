@@ -93,6 +93,7 @@ void MenuNavigator::setFocus(Component* c) {
 void MenuNavigator::clear() {
   setFocus(nullptr);
   for (Ref<Component>& h : history_) h.reset();
+  flash_.reset();
   candidates_.clear();
   back_ = nullptr;
   for (float& h : held_) h = 0;
@@ -153,10 +154,20 @@ void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float 
     if (Component* n = neighbour(*focus_.get(), candidates_, dirs[i], screen)) setFocus(n);
   }
 
+  if (flash_ && (flashLeft_ -= dt) <= 0) {
+    if (auto* b = dynamic_cast<UIButton*>(flash_.get())) b->pressed = false;
+    flash_.reset();
+  }
   // Presses last: they may hide this screen's panels or load another scene.
-  if (input.getButtonDown(kSubmit))
-    if (auto* b = dynamic_cast<UIButton*>(focus_.get())) b->click();
-  if (input.getButtonDown(kCancel) && back_) back_->click();
+  auto press = [&](UIButton* b) {
+    if (!b) return;
+    b->pressed = true;
+    flash_ = b;
+    flashLeft_ = kFlashSeconds;
+    b->click();
+  };
+  if (input.getButtonDown(kSubmit)) press(dynamic_cast<UIButton*>(focus_.get()));
+  if (input.getButtonDown(kCancel)) press(back_);
 }
 
 }  // namespace fb

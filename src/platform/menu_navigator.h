@@ -56,6 +56,10 @@ class MenuNavigator {
   int historyNext_ = 0;
   std::vector<Component*> candidates_;
   UIButton* back_ = nullptr;
+  // A button pressed by key shows its pressed look for a moment, as under a finger.
+  static constexpr float kFlashSeconds = 0.12f;
+  Ref<Component> flash_;
+  float flashLeft_ = 0;
   float held_[4] = {0, 0, 0, 0};
 };
 
