@@ -60,15 +60,35 @@ Component* MenuNavigator::neighbour(Component& from, const std::vector<Component
   return best;
 }
 
+void MenuNavigator::refresh(Scene& scene) {
+  const auto& objects = scene.objects();
+  GameObject* last = objects.empty() ? nullptr : objects.back().get();
+  // New objects are appended, so an unchanged count and last object mean the same elements.
+  if (scene_ == &scene && objectCount_ == objects.size() && lastObject_.get() == last) return;
+  scene_ = &scene;
+  objectCount_ = objects.size();
+  lastObject_ = last;
+  elements_.clear();
+  for (const auto& o : objects) {
+    if (!o->getComponent<UIRect>()) continue;
+    auto* img = o->getComponent<UIImage>();
+    if (o->getComponent<UIButton>() || o->getComponent<UISlider>() || (img && img->blocksPointers))
+      elements_.push_back(o.get());
+  }
+}
+
 void MenuNavigator::collect(Scene& scene) {
+  refresh(scene);
   candidates_.clear();
   back_ = nullptr;
   // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
-  for (const auto& o : scene.objects())
-    if (auto* img = o->getComponent<UIImage>(); img && img->blocksPointers && img->isActiveAndEnabled()) modal = o.get();
-  for (const auto& o : scene.objects()) {
-    if (!o->activeInHierarchy() || !o->getComponent<UIRect>() || !isUnder(*o, modal)) continue;
+  for (const Ref<GameObject>& e : elements_)
+    if (GameObject* o = e.get())
+      if (auto* img = o->getComponent<UIImage>(); img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
+  for (const Ref<GameObject>& e : elements_) {
+    GameObject* o = e.get();
+    if (!o || !o->activeInHierarchy() || !isUnder(*o, modal)) continue;
     if (auto* b = o->getComponent<UIButton>(); b && b->isActiveAndEnabled() && b->interactable) {
       candidates_.push_back(b);
       if (b->isBack) back_ = b;  // the last one drawn is on top
@@ -94,6 +114,9 @@ void MenuNavigator::clear() {
   setFocus(nullptr);
   for (Ref<Component>& h : history_) h.reset();
   flash_.reset();
+  elements_.clear();
+  scene_ = nullptr;
+  lastObject_.reset();
   candidates_.clear();
   back_ = nullptr;
   for (float& h : held_) h = 0;

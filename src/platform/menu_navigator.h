@@ -31,7 +31,10 @@ class MenuNavigator {
   static constexpr float kRepeatDelay = 0.45f, kRepeatPeriod = 0.15f;
   static constexpr float kSliderStep = 0.1f;  // share of the slider's range per step
 
-  MenuNavigator() { candidates_.reserve(64); }
+  MenuNavigator() {
+    candidates_.reserve(64);
+    elements_.reserve(64);
+  }
   // Once per frame, after the pointers were routed.
   void update(Scene& scene, const Input& input, Vec2 screen, float unscaledSeconds);
   // The focused UIButton or UISlider, or nullptr.
@@ -45,6 +48,7 @@ class MenuNavigator {
 
  private:
   void collect(Scene& scene);
+  void refresh(Scene& scene);
   void setFocus(Component* c);
   bool step(const Input& input, const char* button, float dt, int index);
 
@@ -54,6 +58,11 @@ class MenuNavigator {
   static constexpr int kHistory = 8;
   Ref<Component> history_[kHistory];
   int historyNext_ = 0;
+  // The scene's buttons, sliders and modal images, looked up again only when objects come or go.
+  std::vector<Ref<GameObject>> elements_;
+  const Scene* scene_ = nullptr;
+  size_t objectCount_ = 0;
+  Ref<GameObject> lastObject_;
   std::vector<Component*> candidates_;
   UIButton* back_ = nullptr;
   // A button pressed by key shows its pressed look for a moment, as under a finger.
