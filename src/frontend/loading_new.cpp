@@ -18,12 +18,14 @@ void loadingnew::onFrame() {
       // Assigning into the text's own buffer: no allocation once it has held "100%".
       t->text.assign(label_);
     }
+    if (UIRect* r = bar.get()) r->anchorMax.x = r->anchorMin.x + (1 - r->anchorMin.x) * static_cast<float>(count) / 100;
   }
 }
 
 void registerloadingnew() {
   registerType<loadingnew>("loadingnew")
       .field("text", &loadingnew::text)
+      .field("bar", &loadingnew::bar)
       .field("elapsedTime", &loadingnew::elapsedTime)
       .field("count", &loadingnew::count);
 }

@@ -28,6 +28,8 @@ void MainMenu::onEnable() {
     if (UIImage* i = Career_Mode_Button.get()) i->color = Color{1, 1, 1, 1};
     if (UIImage* i = Quick_Match_Button.get()) i->color = Color{1, 1, 1, 1};
   }
+  flow::show(Quick_Match_Lock, readInt(p, keys::IsTrainingModeCompletedd) != 1);
+  flow::show(Career_Mode_Lock, readInt(p, keys::IsTrainingModeCompleted) != 1);
   if (UIText* t = CoinText.get()) t->text = std::to_string(readCoins(p));
   if (Ads* a = flow::services().ads.get()) a->showBanner();
 }
@@ -150,6 +152,8 @@ void registerMainMenu() {
       .field("OK_Quick", &MainMenu::OK_Quick)
       .field("OK_Career", &MainMenu::OK_Career)
       .field("ischeck", &MainMenu::ischeck)
+      .field("Quick_Match_Lock", &MainMenu::Quick_Match_Lock)
+      .field("Career_Mode_Lock", &MainMenu::Career_Mode_Lock)
       .op("Quick_Match_Button_Pressed", &MainMenu::Quick_Match_Button_Pressed)
       .op("Career_Mode_Button_Pressed", &MainMenu::Career_Mode_Button_Pressed)
       .op("Training_Mode_Button_Pressed", &MainMenu::Training_Mode_Button_Pressed)

@@ -24,6 +24,8 @@ class MainMenu : public Component {
   Ref<UIText> CoinText;
   Ref<GameObject> OK_Quick, OK_Career;
   bool ischeck = false;
+  // Padlocks on the mode buttons, shown while their gate key is not 1.
+  Ref<GameObject> Quick_Match_Lock, Career_Mode_Lock;
 
   void onEnable() override;
 

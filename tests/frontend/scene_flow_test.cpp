@@ -72,7 +72,9 @@ TEST_F(FlowTest, TheSplashWaitsForOkOnceThenForTheAdAsTheNetworkAndTheAdLayerAll
 
 const char* kMenu = R"({"objects": [
   {"name": "Menu", "components": [{"type": "MainMenu", "Warning_Panel": "Warning", "OK_Quick": "Warning/OkQuick",
-     "OK_Career": "Warning/OkCareer", "Career_Mode_Button": "Career", "Quick_Match_Button": "Quick"}]},
+     "OK_Career": "Warning/OkCareer", "Career_Mode_Button": "Career", "Quick_Match_Button": "Quick",
+     "Quick_Match_Lock": "QuickLock", "Career_Mode_Lock": "CareerLock"}]},
+  {"name": "QuickLock"}, {"name": "CareerLock"},
   {"name": "Career", "components": [{"type": "UIRect"}, {"type": "UIImage", "color": [0.5, 0.5, 0.5, 1]}]},
   {"name": "Quick", "components": [{"type": "UIRect"}, {"type": "UIImage", "color": [0.5, 0.5, 0.5, 1]}]},
   {"name": "Warning", "active": false, "children": [{"name": "OkQuick", "active": false}, {"name": "OkCareer"}]}]})";
@@ -101,6 +103,8 @@ TEST_F(FlowTest, TheModeButtonsFollowTheirOwnGateKeys) {
     load(kMenu);
     EXPECT_EQ(comp<UIImage>("Career").color.r == 1.0f, c.white) << c.name;
     EXPECT_EQ(comp<UIImage>("Quick").color.r == 1.0f, c.white) << c.name;
+    EXPECT_EQ(obj("QuickLock").activeSelf(), c.quick != 1) << c.name;
+    EXPECT_EQ(obj("CareerLock").activeSelf(), c.career != 1) << c.name;
     RunState::is_Training_Mode = !c.training;
     callOperation(comp<MainMenu>("Menu"), c.op, Json());
     EXPECT_EQ(RunState::is_Training_Mode, c.training) << c.name;

@@ -7,6 +7,7 @@
   content/scenes/Training_Gameplay.json  the training task's place-holder: a way home
   content/Textures/UI/button_hero.png    the big green mode buttons (tinted grey while locked)
   content/Textures/UI/logo_ball.png      the ball beside the title
+  content/Textures/UI/padlock.png        the lock on a mode button that is not open yet
 
 Every screen stands in front of the stadium seen from a camera circling the pitch. Shared look:
 panels [0.05, 0.08, 0.2, 0.92], buttons [0.1, 0.35, 0.75, 0.95] with white 36 px text, titles
@@ -49,14 +50,14 @@ def text(name, where, words, size=TEXT, colour=None, align=1):
     return ui(name, [where, t])
 
 
-def button(name, where, words, binds, back=False, sprite=None, colour=None, size=TEXT, active=True):
+def button(name, where, words, binds, back=False, sprite=None, colour=None, size=TEXT, active=True, children=None):
     image = {"type": "UIImage", "color": colour or (LOCKED_TINT if sprite else BUTTON)}
     if sprite:
         image["sprite"] = sprite
     b = {"type": "UIButton", "onClick": binds}
     if back:
         b["isBack"] = True
-    return ui(name, [where, image, {"type": "UIText", "text": words, "fontSize": size}, b], active=active)
+    return ui(name, [where, image, {"type": "UIText", "text": words, "fontSize": size}, b], children, active=active)
 
 
 def bind(target, component, op, arg=None):
@@ -117,9 +118,11 @@ def title_block():
 def loading_panel(name, active):
     return ui(name, [FULL, {"type": "UIImage", "color": [0.02, 0.04, 0.12, 0.75]}], [
         text("Label", at(0, 40, 600, 80), "LOADING", TITLE),
-        ui("Bar", [at(0, -40, 520, 18), {"type": "UIImage", "color": [1, 1, 1, 0.15]}]),
+        ui("Bar", [at(0, -40, 520, 18), {"type": "UIImage", "color": [1, 1, 1, 0.15]}], [
+            ui("Fill", [rect([0, 0], [0, 1], [0, 0], [0, 0]), {"type": "UIImage", "color": GOLD}])]),
         ui("Percent", [at(0, -90, 300, 50), {"type": "UIText", "text": "0%", "fontSize": TEXT, "color": GOLD},
-                       {"type": "loadingnew", "text": "Canvas/%s/Percent" % name}])], active=active)
+                       {"type": "loadingnew", "text": "Canvas/%s/Percent" % name, "bar": "Canvas/%s/Bar/Fill" % name}])],
+              active=active)
 
 
 # ---- scenes ----
@@ -158,9 +161,13 @@ def settings_panel():
 
 def main_menu():
     mm = "MainMenu"
+    def lock():
+        return [ui("Lock", [rect([0, 0.5], [0, 0.5], [14, -28], [70, 28]), {"type": "UIImage", "sprite": "Textures/UI/padlock"}])]
     modes = [
-        button("QuickMatch", at(0, 95, 460, 96), "QUICK MATCH", [bind(mm, mm, "Quick_Match_Button_Pressed")], sprite=HERO, size=40),
-        button("Career", at(0, -15, 460, 96), "CAREER", [bind(mm, mm, "Career_Mode_Button_Pressed")], sprite=HERO, size=40),
+        button("QuickMatch", at(0, 95, 460, 96), "QUICK MATCH", [bind(mm, mm, "Quick_Match_Button_Pressed")], sprite=HERO, size=40,
+               children=lock()),
+        button("Career", at(0, -15, 460, 96), "CAREER", [bind(mm, mm, "Career_Mode_Button_Pressed")], sprite=HERO, size=40,
+               children=lock()),
         button("Training", at(0, -125, 460, 96), "TRAINING", [bind(mm, mm, "Training_Mode_Button_Pressed")], size=40),
     ]
     bottom = []
@@ -194,7 +201,8 @@ def main_menu():
                                 "Quit_Panel": "Canvas/QuitPanel", "Warning_Panel": "Canvas/Warning",
                                 "Career_Mode_Button": "Canvas/Career", "Quick_Match_Button": "Canvas/QuickMatch",
                                 "CoinText": "Canvas/CoinBadge/Coins", "OK_Quick": "Canvas/Warning/Box/OkQuick",
-                                "OK_Career": "Canvas/Warning/Box/OkCareer"}])
+                                "OK_Career": "Canvas/Warning/Box/OkCareer", "Quick_Match_Lock": "Canvas/QuickMatch/Lock",
+                                "Career_Mode_Lock": "Canvas/Career/Lock"}])
     return {"objects": backdrop() + sounds() + [menu, canvas]}
 
 
@@ -230,6 +238,18 @@ def hero_button():
     return c.save("UI/button_hero.png", bleed=(0.1, 0.6, 0.3))
 
 
+def padlock():
+    c = tex.Canvas(96, 96)
+    c.shape(tex.rounded_box(49, 64, 30, 24, 7), (0, 0, 0), alpha=0.35, soft=3)
+    # The shackle: the upper half of a ring, its legs running down into the body.
+    c.shape(lambda x, y: tex.ring(48, 38, 17, 4.5)(x, y) if y < 38 else abs(abs(x - 48) - 17) - 4.5 if y < 56 else 1e9,
+            (0.85, 0.87, 0.92))
+    c.shape(tex.rounded_box(48, 62, 29, 23, 7), lambda x, y: tex.mix((1, 0.85, 0.3), (0.85, 0.55, 0.1), tex.clamp01((y - 40) / 46)))
+    c.shape(tex.circle(48, 58, 5.5), (0.25, 0.15, 0.05))
+    c.shape(tex.rounded_box(48, 67, 2.5, 8, 2), (0.25, 0.15, 0.05))
+    return c.save("UI/padlock.png", bleed=(0.9, 0.7, 0.2))
+
+
 def logo_ball():
     c = tex.Canvas(128, 128)
     c.shape(tex.circle(66, 68, 58), (0, 0, 0), alpha=0.35, soft=4)
@@ -248,6 +268,6 @@ if __name__ == "__main__":
     for name, build in [("Splash", splash), ("MainMenu", main_menu), ("Career_Mode", career_mode),
                         ("Training_Gameplay", training)]:
         write_json(name, build())
-    for rel, data in [hero_button(), logo_ball()]:
+    for rel, data in [hero_button(), logo_ball(), padlock()]:
         with open(os.path.join(tex.OUT, rel), "wb") as f:
             f.write(data)
