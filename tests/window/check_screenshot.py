@@ -8,7 +8,7 @@ by `football --screenshot`). The match:
     the crowd and the advert boards, which have red and blue too, do not count);
   - the score bar of the HUD is there: a dark panel at the top centre.
 
-The main menu of a fresh install (--menu):
+The main menu of a fresh install (--menu), in any window from 16:9 to 21:9:
 
   - the stadium is behind it: pitch green in the middle band on both sides of the buttons;
   - the three mode buttons in the centre column: quick match and career in their locked grey-
@@ -74,12 +74,28 @@ def share_of(points, test, px):
 
 
 def check_menu(w, h, px):
+    """The menu is laid out on a 1280x720 reference scaled by the smaller of the two ratios and
+    anchored to the screen's centre, top and bottom, so any window from 16:9 to 21:9 is checked
+    at the same places of the layout."""
     failures = []
-    if (w, h) != (1280, 720):
-        return [f"picture is {w}x{h}, not 1280x720"]
+    k = min(w / 1280, h / 720)
+    if not (16 / 9 - 0.01 <= w / h <= 21 / 9 + 0.05):
+        return [f"picture is {w}x{h}, not between 16:9 and 21:9"]
 
-    def box(cx, cy, hw, hh, step=3):
-        return [(x, y) for y in range(cy - hh, cy + hh, step) for x in range(cx - hw, cx + hw, step)]
+    def place(x, y, anchor):
+        """Reference point (x, y) of a 1280x720 layout, y down, kept to `anchor` of the screen."""
+        ax = w / 2 + (x - 640) * k
+        if anchor == "top":
+            return ax, y * k
+        if anchor == "bottom":
+            return ax, h - (720 - y) * k
+        return ax, h / 2 + (y - 360) * k
+
+    def box(cx, cy, hw, hh, step=3, anchor="centre"):
+        x0, y0 = place(cx - hw, cy - hh, anchor)
+        x1, y1 = place(cx + hw, cy + hh, anchor)
+        sx = max(1, int(step * k))
+        return [(x, y) for y in range(int(y0), int(y1), sx) for x in range(int(x0), int(x1), sx)]
 
     def button_blue(p):
         r, g, b = p
@@ -100,6 +116,11 @@ def check_menu(w, h, px):
         r, g, b = p
         return g > 55 and g > r * 1.12 and g > b * 1.12
 
+    row = []
+    for i in range(6):
+        for dx in range(-70, 71, 10):
+            x, y = place(140 + 200 * i + dx, 640, "bottom")
+            row.append((int(x), int(y)))
     checks = [
         # name, points, test, least share
         ("pitch left of the buttons", box(150, 420, 100, 40), grass, 0.5),
@@ -108,13 +129,13 @@ def check_menu(w, h, px):
         ("career button", box(640, 375, 180, 20), locked_green, 0.4),
         ("training button", box(640, 485, 180, 20), button_blue, 0.6),
         ("focus rim above quick match", box(640, 213, 200, 2, 2), gold, 0.5),
-        ("bottom row of buttons", [(140 + 200 * i + dx, 640) for i in range(6) for dx in range(-70, 71, 10)],
-         button_blue, 0.6),
-        ("title letters", box(680, 75, 290, 25, 2), white, 0.08),
+        ("bottom row of buttons", row, button_blue, 0.6),
+        ("title letters", box(680, 75, 290, 25, 2, "top"), white, 0.08),
     ]
     for name, points, test, least in checks:
-        share = share_of(points, test, px)
-        print(f"menu: {name}: {share:.0%}")
+        points = [(x, y) for x, y in points if 0 <= x < w and 0 <= y < h]
+        share = share_of(points, test, px) if points else 0
+        print(f"menu {w}x{h}: {name}: {share:.0%}")
         if share < least:
             failures.append(f"{name}: {share:.0%}, expected at least {least:.0%}")
     return failures

@@ -31,3 +31,8 @@ printf '{}\n' >"$work/fresh.json"
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene MainMenu --windowed 1280x720 \
   --prefs "$work/fresh.json" --screenshot 1 "$work/menu.png"
 python3 "$here/check_screenshot.py" --menu "$work/menu.png"
+# The same layout in a 21:9 window: the centre column, the corners and the bottom row keep their places.
+printf '{}\n' >"$work/fresh.json"
+xvfb-run -a -s "-screen 0 1680x720x24" "$game" --scene MainMenu --windowed 1680x720 \
+  --prefs "$work/fresh.json" --screenshot 1 "$work/menu_wide.png"
+python3 "$here/check_screenshot.py" --menu "$work/menu_wide.png"
