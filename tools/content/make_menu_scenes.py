@@ -10,8 +10,8 @@
   content/Textures/UI/padlock.png        the lock on a mode button that is not open yet
 
 Every screen stands in front of the stadium seen from a camera circling the pitch. Shared look:
-panels [0.05, 0.08, 0.2, 0.92], buttons [0.1, 0.35, 0.75, 0.95] with white 36 px text, titles
-56 px. Layouts are made for 1280x720 and anchored to the screen's edges and centre, so they keep
+panels [0.05, 0.08, 0.2, 0.92], buttons [0.1, 0.35, 0.75, 0.95] with white 36 px text (28 px on
+the rows of small buttons, so that their labels match), titles 56 px. Layouts are made for 1280x720 and anchored to the screen's edges and centre, so they keep
 their places from 16:9 to 21:9. Every panel has a button marked as the way back (Escape, B).
 
 Run from the repository root: python3 tools/content/make_menu_scenes.py
@@ -30,6 +30,7 @@ DIM = [0.01, 0.02, 0.06, 0.6]
 LOCKED_TINT = [0.5, 0.52, 0.58, 1]
 GOLD = [1, 0.84, 0.3, 1]
 TEXT = 36
+SMALL = 28
 TITLE = 56
 HERO = "Textures/UI/button_hero"
 
@@ -148,8 +149,8 @@ def settings_panel():
             slider("Sound", 85, "SOUND", 0, 1, me, "Settings", "Set_Sound_Volume") +
             slider("Size", 20, "CONTROLS SIZE", 0.75, 1.5, me, "TouchSettings", "Set_Controls_Size") +
             slider("Opacity", -45, "CONTROLS OPACITY", 0.25, 1, me, "TouchSettings", "Set_Controls_Opacity"))
-    rows += [button("StickMode", at(-190, -125, 360, 70), "STICK: FIXED", [bind(me, "TouchSettings", "Toggle_Stick_Mode")], size=30),
-             button("LeftHanded", at(190, -125, 360, 70), "LEFT-HANDED: OFF", [bind(me, "TouchSettings", "Toggle_Left_Handed")], size=30),
+    rows += [button("StickMode", at(-190, -125, 360, 70), "STICK: FIXED", [bind(me, "TouchSettings", "Toggle_Stick_Mode")], size=SMALL),
+             button("LeftHanded", at(190, -125, 360, 70), "LEFT-HANDED: OFF", [bind(me, "TouchSettings", "Toggle_Left_Handed")], size=SMALL),
              button("Close", at(0, -215, 300, 70), "CLOSE", [bind("MainMenu", "MainMenu", "OFF_Setting_Panel")], back=True)]
     p = panel("Settings", 920, 600, "SETTINGS", rows)
     box = "Canvas/Settings/Box/"
@@ -164,20 +165,21 @@ def main_menu():
     def lock():
         return [ui("Lock", [rect([0, 0.5], [0, 0.5], [14, -28], [70, 28]), {"type": "UIImage", "sprite": "Textures/UI/padlock"}])]
     modes = [
-        button("QuickMatch", at(0, 95, 460, 96), "QUICK MATCH", [bind(mm, mm, "Quick_Match_Button_Pressed")], sprite=HERO, size=40,
+        button("QuickMatch", at(0, 95, 460, 96), "QUICK MATCH", [bind(mm, mm, "Quick_Match_Button_Pressed")], sprite=HERO,
                children=lock()),
-        button("Career", at(0, -15, 460, 96), "CAREER", [bind(mm, mm, "Career_Mode_Button_Pressed")], sprite=HERO, size=40,
+        button("Career", at(0, -15, 460, 96), "CAREER", [bind(mm, mm, "Career_Mode_Button_Pressed")], sprite=HERO,
                children=lock()),
-        button("Training", at(0, -125, 460, 96), "TRAINING", [bind(mm, mm, "Training_Mode_Button_Pressed")], size=40),
+        button("Training", at(0, -125, 460, 96), "TRAINING", [bind(mm, mm, "Training_Mode_Button_Pressed")]),
     ]
     bottom = []
     for i, (name, words, op) in enumerate([("SettingsButton", "SETTINGS", "ON_Setting_Panel"), ("Store", "STORE", "ON_Store_Panel"),
                                            ("Rate", "RATE US", "Rate_Us_Button_Pressed"), ("MoreGames", "MORE GAMES", "More_Games_Button_Pressed"),
                                            ("PrivacyButton", "PRIVACY", "Privacy_Button_Pressed"), ("Share", "SHARE", "Share_Button_Pressed")]):
-        bottom.append(button(name, at((i - 2.5) * 200, 62, 184, 70, (0.5, 0)), words, [bind(mm, mm, op)], size=28))
+        # The row of small buttons shares one smaller size, so no label is shrunk more than the others.
+        bottom.append(button(name, at((i - 2.5) * 200, 62, 184, 70, (0.5, 0)), words, [bind(mm, mm, op)], size=SMALL))
     corner = [
         # The quit question is the main menu's way back: Escape or B opens it.
-        button("Quit", at(95, -55, 150, 64, (0, 1)), "QUIT", [bind(mm, mm, "ON_Quit_Panel")], back=True, size=30),
+        button("Quit", at(95, -55, 150, 64, (0, 1)), "QUIT", [bind(mm, mm, "ON_Quit_Panel")], back=True),
         ui("CoinBadge", [at(-150, -55, 240, 64, (1, 1)), {"type": "UIImage", "color": PANEL}], [
             text("Label", at(-50, 0, 110, 50), "COINS", 24, GOLD),
             text("Coins", at(50, 0, 120, 50), "0", 34)]),
