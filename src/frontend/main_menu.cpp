@@ -11,7 +11,9 @@ namespace fb {
 
 namespace {
 
-void logStart(const char* button) { flow::services().analytics->logEvent("Start_btn_click", "Mainmenu", std::string(button)); }
+void logStart(const char* button) {
+  flow::services().analytics->logEvent("Start_btn_click", "Mainmenu", std::string(button));
+}
 
 void interstitial() {
   if (Ads* a = flow::services().ads.get()) a->showInterstitial();

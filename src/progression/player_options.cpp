@@ -12,9 +12,10 @@ namespace {
 
 bool holdsType(const PrefStore& s, const char* key, KeyType t) {
   for (const auto& [k, v] : s.entries())
-    if (k == key) return (t == KeyType::Int && std::holds_alternative<int>(v)) ||
-                         (t == KeyType::Float && std::holds_alternative<float>(v)) ||
-                         (t == KeyType::String && std::holds_alternative<std::string>(v));
+    if (k == key)
+      return (t == KeyType::Int && std::holds_alternative<int>(v)) ||
+             (t == KeyType::Float && std::holds_alternative<float>(v)) ||
+             (t == KeyType::String && std::holds_alternative<std::string>(v));
   return true;  // absent: the reader's default is right
 }
 
@@ -53,7 +54,8 @@ TouchOptions readTouchOptions(const PrefStore& s) {
   TouchOptions o;
   o.floatingStick = readInt(s, keys::Stick_Mode) == 1;
   o.leftHanded = readInt(s, keys::Left_Handed) == 1;
-  o.size = rangedFloat(s, keys::Controls_Size, TouchOptions::kMinSize, TouchOptions::kMaxSize, TouchOptions::kDefaultSize);
+  o.size =
+      rangedFloat(s, keys::Controls_Size, TouchOptions::kMinSize, TouchOptions::kMaxSize, TouchOptions::kDefaultSize);
   o.opacity = rangedFloat(s, keys::Controls_Opacity, TouchOptions::kMinOpacity, TouchOptions::kMaxOpacity,
                           TouchOptions::kDefaultOpacity);
   return o;

@@ -13,10 +13,10 @@ int readCoins(const PrefStore& s);
 struct TouchOptions {
   static constexpr float kMinSize = 0.75f, kMaxSize = 1.5f, kDefaultSize = 1.0f;
   static constexpr float kMinOpacity = 0.25f, kMaxOpacity = 1.0f, kDefaultOpacity = 0.6f;
-  bool floatingStick = false;  // "Stick_Mode" 1
-  float size = kDefaultSize;   // "Controls_Size"
+  bool floatingStick = false;       // "Stick_Mode" 1
+  float size = kDefaultSize;        // "Controls_Size"
   float opacity = kDefaultOpacity;  // "Controls_Opacity"
-  bool leftHanded = false;     // "Left_Handed" 1: stick on the right, buttons on the left
+  bool leftHanded = false;          // "Left_Handed" 1: stick on the right, buttons on the left
 };
 
 // Absent keys give the defaults; values outside the ranges are clamped into them.

@@ -3,4 +3,4 @@
 namespace fb {
 // Registers the progression's types: the run state the headless runner reads and writes by name.
 void registerProgressionTypes();
-}
+}  // namespace fb

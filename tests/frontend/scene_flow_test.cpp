@@ -167,8 +167,8 @@ TEST_F(FlowTest, TheLoadingCounterClimbsToOneHundredPercentAndStops) {
     float frame;
     int frames;
     int count;
-  } cases[] = {{0.02f, 4, 0}, {0.02f, 5, 1}, {0.02f, 250, 50}, {0.1f, 100, 100}, {0.02f, 1000, 100}, {0.01f, 10, 1},
-               {0.05f, 3, 1}, {0.25f, 4, 4}};  // a long frame is still one step
+  } cases[] = {{0.02f, 4, 0},      {0.02f, 5, 1},  {0.02f, 250, 50}, {0.1f, 100, 100},
+               {0.02f, 1000, 100}, {0.01f, 10, 1}, {0.05f, 3, 1},    {0.25f, 4, 4}};  // a long frame is still one step
   for (const Case& c : cases) {
     load(R"({"objects": [{"name": "L", "components": [{"type": "UIRect"}, {"type": "UIText"},
              {"type": "loadingnew", "text": "L"}]}]})");

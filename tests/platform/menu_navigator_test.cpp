@@ -1,21 +1,23 @@
 // Keyboard and gamepad on the screens: the focus moves by position to shown, interactive
 // elements, Submit presses it, Cancel presses the topmost back button, and a modal panel keeps
 // the focus (and fingers) inside it.
-#include "support/test_world.h"
-
 #include "platform/menu_navigator.h"
+
 #include "platform/ui.h"
+#include "support/test_world.h"
 
 namespace fb::test {
 namespace {
 
 // A button centred (x, y) on the 1280x720 screen, 100x50, that marks "T" when pressed.
 std::string button(const std::string& name, int x, int y, const std::string& extra = "") {
-  return R"({"name": ")" + name + R"(", )" + extra + R"("components": [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1],
-      "offsetMin": [)" + std::to_string(x - 50) + ", " + std::to_string(-y - 25) + R"(], "offsetMax": [)" +
-         std::to_string(x + 50) + ", " + std::to_string(-y + 25) + R"(]},
-      {"type": "UIButton", "onClick": [{"target": "T", "component": "Recorder", "op": "Named", "arg": ")" + name +
-         R"("}]}]})";
+  return R"({"name": ")" + name + R"(", )" + extra +
+         R"("components": [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1],
+      "offsetMin": [)" +
+         std::to_string(x - 50) + ", " + std::to_string(-y - 25) + R"(], "offsetMax": [)" + std::to_string(x + 50) +
+         ", " + std::to_string(-y + 25) + R"(]},
+      {"type": "UIButton", "onClick": [{"target": "T", "component": "Recorder", "op": "Named", "arg": ")" +
+         name + R"("}]}]})";
 }
 
 class NavTest : public World {
@@ -44,16 +46,14 @@ TEST_F(NavTest, TheFirstShownButtonTakesTheFocusAndArrowsMoveItByPosition) {
     const char* from;
     const char* to;
   } cases[] = {
-      {MenuNavigator::kUp, "C", "N"},      {MenuNavigator::kDown, "N", "C"},     {MenuNavigator::kDown, "C", "S"},
+      {MenuNavigator::kUp, "C", "N"},     {MenuNavigator::kDown, "N", "C"},     {MenuNavigator::kDown, "C", "S"},
       {MenuNavigator::kRight, "S", "E"},  // up and right, nearer than the far corner
-      {MenuNavigator::kDown, "E", "S"},    {MenuNavigator::kRight, "S", "E"},
-      {MenuNavigator::kLeft, "E", "C"},    {MenuNavigator::kDown, "C", "S"},
-      {MenuNavigator::kDown, "S", "FarSE"},  // the only one further down
-      {MenuNavigator::kUp, "FarSE", "E"},  {MenuNavigator::kLeft, "E", "C"}, {MenuNavigator::kUp, "C", "N"},
-      {MenuNavigator::kDown, "N", "C"},
-      {MenuNavigator::kRight, "C", "E"},    // skips the hidden button between
-      {MenuNavigator::kLeft, "E", "C"},     {MenuNavigator::kLeft, "C", "W"},  // skips the switched-off one
-      {MenuNavigator::kLeft, "W", "W"},     // nothing further: the focus stays
+      {MenuNavigator::kDown, "E", "S"},   {MenuNavigator::kRight, "S", "E"},    {MenuNavigator::kLeft, "E", "C"},
+      {MenuNavigator::kDown, "C", "S"},   {MenuNavigator::kDown, "S", "FarSE"},  // the only one further down
+      {MenuNavigator::kUp, "FarSE", "E"}, {MenuNavigator::kLeft, "E", "C"},     {MenuNavigator::kUp, "C", "N"},
+      {MenuNavigator::kDown, "N", "C"},   {MenuNavigator::kRight, "C", "E"},  // skips the hidden button between
+      {MenuNavigator::kLeft, "E", "C"},   {MenuNavigator::kLeft, "C", "W"},   // skips the switched-off one
+      {MenuNavigator::kLeft, "W", "W"},                                       // nothing further: the focus stays
   };
   for (const Case& c : cases) {
     ASSERT_EQ(focus(), c.from) << c.key;
@@ -90,11 +90,12 @@ TEST_F(NavTest, AFingerMovesTheFocusToWhatItPresses) {
 class ModalTest : public World {
  protected:
   void SetUp() override {
-    load(R"({"objects": [{"name": "T", "components": [{"type": "Recorder"}]},)" + button("Play", 640, 300) + "," +
-         button("Quit", 100, 50, R"("children": [], )") + "," +
-         R"({"name": "Panel", "active": false, "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+    load(
+        R"({"objects": [{"name": "T", "components": [{"type": "Recorder"}]},)" + button("Play", 640, 300) + "," +
+        button("Quit", 100, 50, R"("children": [], )") + "," +
+        R"({"name": "Panel", "active": false, "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
               "offsetMin": [0, 0], "offsetMax": [0, 0]}, {"type": "UIImage", "blocksPointers": true}], "children": [)" +
-         button("Yes", 540, 400) + "," + button("No", 740, 400) + "]}]}");
+        button("Yes", 540, 400) + "," + button("No", 740, 400) + "]}]}");
     comp<UIButton>("Quit").isBack = true;
     comp<UIButton>("Panel/No").isBack = true;
     frames(1);
@@ -140,8 +141,11 @@ TEST_F(ModalTest, LeftAndRightStepAFocusedSliderThroughItsRange) {
   struct Case {
     const char* key;
     float value;
-  } cases[] = {{MenuNavigator::kRight, 0.6f}, {MenuNavigator::kRight, 0.7f}, {MenuNavigator::kLeft, 0.6f},
-               {MenuNavigator::kLeft, 0.5f}, {MenuNavigator::kLeft, 0.5f}};
+  } cases[] = {{MenuNavigator::kRight, 0.6f},
+               {MenuNavigator::kRight, 0.7f},
+               {MenuNavigator::kLeft, 0.6f},
+               {MenuNavigator::kLeft, 0.5f},
+               {MenuNavigator::kLeft, 0.5f}};
   for (const Case& c : cases) {
     tap(c.key);
     EXPECT_NEAR(s.value(), c.value, 1e-5) << c.key;

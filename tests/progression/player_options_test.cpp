@@ -54,25 +54,37 @@ TEST_F(OptionsTest, TouchOptionsHaveDefaultsAndStayInTheirRanges) {
     size_t logLines;
   } cases[] = {
       {"fresh install", [](PrefStore&) {}, {false, 1.0f, 0.6f, false}, 0},
-      {"all set", [](PrefStore& s) {
+      {"all set",
+       [](PrefStore& s) {
          s.setInt("Stick_Mode", 1);
          s.setFloat("Controls_Size", 1.25f);
          s.setFloat("Controls_Opacity", 0.4f);
          s.setInt("Left_Handed", 1);
-       }, {true, 1.25f, 0.4f, true}, 0},
-      {"ends of the ranges", [](PrefStore& s) {
+       },
+       {true, 1.25f, 0.4f, true},
+       0},
+      {"ends of the ranges",
+       [](PrefStore& s) {
          s.setFloat("Controls_Size", 0.75f);
          s.setFloat("Controls_Opacity", 1.0f);
-       }, {false, 0.75f, 1.0f, false}, 0},
-      {"too big and too faint", [](PrefStore& s) {
+       },
+       {false, 0.75f, 1.0f, false},
+       0},
+      {"too big and too faint",
+       [](PrefStore& s) {
          s.setFloat("Controls_Size", 3.0f);
          s.setFloat("Controls_Opacity", 0.0f);
-       }, {false, 1.5f, 0.25f, false}, 2},
-      {"wrong types", [](PrefStore& s) {
+       },
+       {false, 1.5f, 0.25f, false},
+       2},
+      {"wrong types",
+       [](PrefStore& s) {
          s.setString("Controls_Size", "big");
          s.setInt("Controls_Opacity", 1);
          s.setInt("Stick_Mode", 2);  // only 1 means floating
-       }, {false, 1.0f, 0.6f, false}, 2},
+       },
+       {false, 1.0f, 0.6f, false},
+       2},
   };
   for (const Case& c : cases) {
     MemoryPrefStore s;
