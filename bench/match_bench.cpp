@@ -7,7 +7,7 @@
 
 #include "../tools/autopilot.h"
 #include "match/core_game.h"
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/physics_scene.h"
 

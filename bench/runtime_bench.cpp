@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics_scene.h"

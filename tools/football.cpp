@@ -3,7 +3,9 @@
 //   football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]
 //            [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...
 // Input: keyboard (arrows/WASD steer, Z pass, X shoot, Escape/P pause, F11 full screen), the
-// mouse as a finger, touch fingers, game controllers (hot-plugged). See docs/controls.md.
+// mouse as a finger, touch fingers, game controllers (hot-plugged). On the screens the arrows,
+// d-pad or stick move the focus, Enter/Space or A press, Escape/Backspace or B go back.
+// See docs/controls.md.
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "autopilot.h"
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/gl.h"
@@ -109,6 +111,15 @@ void readKeyboard(fb::Input& in) {
   in.setKey("z", k[SDL_SCANCODE_Z]);
   in.setKey("x", k[SDL_SCANCODE_X]);
   in.setButton("Pause", k[SDL_SCANCODE_ESCAPE] || k[SDL_SCANCODE_P], fb::InputSource::Keyboard);
+  // The screens' focus: arrows move it, Enter (or Space) presses, Escape (or Backspace) goes back.
+  in.setButton(fb::MenuNavigator::kUp, k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W], fb::InputSource::Keyboard);
+  in.setButton(fb::MenuNavigator::kDown, k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S], fb::InputSource::Keyboard);
+  in.setButton(fb::MenuNavigator::kLeft, k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A], fb::InputSource::Keyboard);
+  in.setButton(fb::MenuNavigator::kRight, k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D], fb::InputSource::Keyboard);
+  in.setButton(fb::MenuNavigator::kSubmit, k[SDL_SCANCODE_RETURN] || k[SDL_SCANCODE_KP_ENTER] || k[SDL_SCANCODE_SPACE],
+               fb::InputSource::Keyboard);
+  in.setButton(fb::MenuNavigator::kCancel, k[SDL_SCANCODE_ESCAPE] || k[SDL_SCANCODE_BACKSPACE],
+               fb::InputSource::Keyboard);
 }
 
 class Gamepads {
@@ -140,7 +151,7 @@ class Gamepads {
   // Every pad steers and presses; the engine adds them to the other sources.
   void read(fb::Input& in) const {
     float h = 0, v = 0;
-    bool fire1 = false, fire2 = false, pause = false;
+    bool fire1 = false, fire2 = false, pause = false, submit = false, cancel = false;
     for (SDL_GameController* c : pads_) {
       float x = axis(c, SDL_CONTROLLER_AXIS_LEFTX), y = -axis(c, SDL_CONTROLLER_AXIS_LEFTY);
       if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = -1;
@@ -153,7 +164,18 @@ class Gamepads {
       fire2 = fire2 || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ||
               SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_X);
       pause = pause || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START);
+      submit = submit || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A);
+      cancel = cancel || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) ||
+               SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK);
     }
+    // The d-pad or the stick pushed past half way moves the screens' focus.
+    constexpr float kNav = 0.5f;
+    in.setButton(fb::MenuNavigator::kUp, v > kNav, fb::InputSource::Gamepad);
+    in.setButton(fb::MenuNavigator::kDown, v < -kNav, fb::InputSource::Gamepad);
+    in.setButton(fb::MenuNavigator::kLeft, h < -kNav, fb::InputSource::Gamepad);
+    in.setButton(fb::MenuNavigator::kRight, h > kNav, fb::InputSource::Gamepad);
+    in.setButton(fb::MenuNavigator::kSubmit, submit, fb::InputSource::Gamepad);
+    in.setButton(fb::MenuNavigator::kCancel, cancel, fb::InputSource::Gamepad);
     in.setAxis("Horizontal", h, fb::InputSource::Gamepad);
     in.setAxis("Vertical", v, fb::InputSource::Gamepad);
     in.setButton("Fire1", fire1, fb::InputSource::Gamepad);
@@ -267,7 +289,11 @@ int main(int argc, char** argv) {
     if (!renderer.init(engine.resources().contentDir()))
       fb::logLine("football: some of the renderer's programs did not build; drawing what did");
     std::string first = opt.scene.empty() ? engine.resources().setting("firstScene", "Football_Match") : opt.scene;
-    if (!engine.loadSceneNow(first)) fb::logLine("football: starting with an empty scene");
+    if (!engine.loadSceneNow(first)) {
+      std::string fallback = engine.resources().setting("fallbackScene", "");
+      if (fallback.empty() || fallback == first || !engine.loadSceneNow(fallback))
+        fb::logLine("football: starting with an empty scene");
+    }
 
     Gamepads pads;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);

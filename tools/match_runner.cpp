@@ -13,7 +13,7 @@
 #include "autopilot.h"
 #include "match/ball.h"
 #include "match/core_game.h"
-#include "match/game_types.h"
+#include "game_types.h"
 #include "match/goal_keeper.h"
 #include "match/player.h"
 #include "match/scorer_time_hud.h"

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
+#include "platform/menu_navigator.h"
 #include "platform/run_vars.h"
 #include "platform/ui.h"
 
@@ -68,14 +69,21 @@ class Runner {
     if (s.contains("set")) return set(s);
     if (s.contains("ad")) return ad(str(s, "ad"));
     if (s.contains("probe")) return probe(s);
+    if (s.contains("pref")) return prefs(s["pref"]);
     if (s.contains("move")) return move(s);
     if (s.contains("touchDown") || s.contains("touchMove") || s.contains("touchUp")) return touch(s);
     fail("unknown step (expected frames, seconds, axis, press, hold, release, keyHold, keyRelease, click, call, "
-         "set, move, touchDown, touchMove, touchUp, ad or probe)");
+         "set, move, touchDown, touchMove, touchUp, ad, pref or probe)");
   }
 
  private:
   void frame() { engine_.frame(frameTime_); }
+
+  // {"pref": {"IsTrainingModeCompletedd": 1}}: saved keys written between frames, as a reward would.
+  void prefs(const Json& p) {
+    if (!p.is_object()) fail("\"pref\" maps saved keys to values");
+    for (auto it = p.begin(); it != p.end(); ++it) setPref(engine_.prefs(), it.key(), *it);
+  }
 
   void advanceFrames(const Json& n) {
     if (!n.is_number_integer() || n.get<long>() < 0) fail("\"frames\" needs a whole number of frames");
@@ -159,6 +167,7 @@ class Runner {
   }
 
   void ad(const std::string& what) {
+    if (!engine_.services().ads) fail("this scenario runs without an advertising layer");
     Ads& ads = *engine_.services().ads;
     if (!ads.rewardedPending()) fail("no rewarded ad is waiting for an answer");
     if (what == "complete") {
@@ -176,6 +185,8 @@ class Runner {
     if (s.contains("label")) line["label"] = s["label"];
     if (what == "scene") {
       line["value"] = engine_.scene() ? Json(engine_.scene()->name()) : Json(nullptr);
+    } else if (what == "requested") {
+      line["value"] = engine_.lastRequestedScene();
     } else if (what == "timeScale") {
       line["value"] = engine_.time.timeScale;
     } else if (what == "time") {
@@ -207,10 +218,66 @@ class Runner {
       Vec3 p = o.transform.position();
       line["object"] = o.path();
       line["value"] = {p.x, p.y, p.z};
+    } else if (what == "ui") {
+      GameObject& o = object(str(s, "object"));
+      line["object"] = o.path();
+      line["value"] = uiState(o);
+    } else if (what == "focus") {
+      Component* f = engine_.navigator().focus();
+      line["value"] = f ? Json(f->gameObject().path()) : Json(nullptr);
+    } else if (what == "analytics") {
+      line["value"] = analytics();
+    } else if (what == "ads") {
+      if (!engine_.services().ads) fail("this scenario runs without an advertising layer");
+      const Ads& a = *engine_.services().ads;
+      line["value"] = {{"banner", a.bannerRequests()},         {"bannerShown", a.bannerShown()},
+                       {"interstitial", a.interstitialRequests()}, {"appOpenLoads", a.appOpenLoads()},
+                       {"appOpen", a.appOpenRequests()},         {"rewarded", a.rewardedRequests()}};
+    } else if (what == "sounds") {
+      line["value"] = sounds();
+    } else if (what == "links") {
+      auto* urls = dynamic_cast<RecordingUrlOpener*>(engine_.services().urls.get());
+      line["value"] = urls ? Json(urls->opened()) : Json::array();
     } else {
-      fail("unknown probe \"" + what + "\" (scene, timeScale, time, pref, run, field, active, position)");
+      fail("unknown probe \"" + what +
+           "\" (scene, timeScale, time, pref, run, field, active, position, ui, focus, analytics, ads, sounds, links)");
     }
     out_ << line.dump() << '\n';
+  }
+
+  // What a player sees of a UI element: shown or not, its text, whether its button takes presses.
+  static Json uiState(const GameObject& o) {
+    Json v = {{"shown", o.activeInHierarchy()}};
+    if (const UIText* t = o.getComponent<UIText>()) v["text"] = t->text;
+    if (const UIButton* b = o.getComponent<UIButton>()) v["interactable"] = b->interactable && b->isActiveAndEnabled();
+    if (const UISlider* sl = o.getComponent<UISlider>()) v["slider"] = sl->value();
+    if (const UIImage* i = o.getComponent<UIImage>()) v["color"] = {i->color.r, i->color.g, i->color.b, i->color.a};
+    return v;
+  }
+
+  Json analytics() const {
+    Json list = Json::array();
+    auto* a = dynamic_cast<MemoryAnalytics*>(engine_.services().analytics.get());
+    if (!a) return list;
+    for (const AnalyticsEvent& e : a->events()) {
+      Json j = {{"event", e.name}};
+      if (e.hasParam) {
+        j["param"] = e.param;
+        j["value"] = e.text.empty() ? Json(e.value) : Json(e.text);
+      }
+      list.push_back(j);
+    }
+    return list;
+  }
+
+  // The sounds started since the last such probe, as "source: clip".
+  Json sounds() {
+    Json list = Json::array();
+    auto* rec = dynamic_cast<RecordingAudio*>(&engine_.audio());
+    if (!rec) return list;
+    for (const AudioEvent& e : rec->log()) list.push_back(e.source + ": " + e.clip);
+    rec->clearLog();
+    return list;
   }
 
   Engine& engine_;
@@ -234,6 +301,19 @@ int runScenario(const Json& sc, std::ostream& out, std::ostream& err) {
   }
   EngineConfig cfg;
   cfg.seed = seed;
+  // The network is whatever the scenario says (default: none), never what this machine has.
+  cfg.services = std::make_unique<Services>(Services::makeHeadless());
+  if (sc.contains("network") && !sc["network"].is_boolean()) {
+    err << "scenario: \"network\" must be true or false\n";
+    return 2;
+  }
+  cfg.services->networkOverride = sc.value("network", false);
+  // "adsLayer": false runs without an advertising layer at all.
+  if (sc.contains("adsLayer") && !sc["adsLayer"].is_boolean()) {
+    err << "scenario: \"adsLayer\" must be true or false\n";
+    return 2;
+  }
+  if (!sc.value("adsLayer", true)) cfg.services->ads.reset();
   Engine engine(std::move(cfg));
   const char* phase = "set-up";
   size_t index = 0;

@@ -42,6 +42,7 @@ Engine& Engine::current() {
 bool Engine::exists() { return gCurrent != nullptr; }
 
 Scene& Engine::newEmptyScene(const std::string& name) {
+  navigator_.clear();
   routines_.clear();
   delayed_.clear();
   scene_.reset();
@@ -68,6 +69,7 @@ bool Engine::loadSceneNow(const std::string& name) {
 
 void Engine::adoptScene(std::unique_ptr<Scene> next) {
   pointers_.clear();
+  navigator_.clear();
   routines_.clear();
   delayed_.clear();
   scene_.reset();
@@ -84,6 +86,7 @@ void Engine::frame(float unscaledSeconds) {
   inFrame_ = true;
   if (scene_) {
     pointers_.route(*scene_, input, gui.screen);
+    navigator_.update(*scene_, input, gui.screen, unscaledSeconds);
     scene_->startPending();
     runPhysics();
     scene_->runFrame();
@@ -124,7 +127,20 @@ void Engine::runPhysics() {
 void Engine::switchScene() {
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
-  loadSceneNow(name);
+  std::string error;
+  std::unique_ptr<Scene> next = buildSceneFromFile(*this, name, error);
+  // A scene change must not leave the player on a screen whose way on is broken.
+  const std::string fallback = resources_.setting("fallbackScene", "");
+  if (!next && !fallback.empty() && fallback != name) {
+    std::string ignored;
+    if ((next = buildSceneFromFile(*this, fallback, ignored)))
+      logLine("scene '%s' not loaded: %s; going to '%s' instead", name.c_str(), error.c_str(), fallback.c_str());
+  }
+  if (!next) {
+    logLine("scene '%s' not loaded: %s", name.c_str(), error.c_str());
+    return;
+  }
+  adoptScene(std::move(next));
 }
 
 void Engine::invoke(Component& c, const std::string& operation, float delay) {

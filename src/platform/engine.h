@@ -1,6 +1,7 @@
 // The runtime: owns the current scene, time, input, the random source, audio, the preference
 // store and the services, and runs one frame in a fixed order:
-//   0. fingers and the mouse are routed to the UI element they press (touch controls, buttons)
+//   0. fingers and the mouse are routed to the UI element they press (touch controls, buttons),
+//      then the menu focus moves and presses for the keyboard and gamepad
 //   1. onStart of components that have not started
 //   2. fixed physics steps of 0.02 s from an accumulator of scaled time (at most kMaxStepsPerFrame):
 //      onPhysicsStep of components, the physics world, contact and trigger callbacks
@@ -22,6 +23,7 @@
 #include "platform/audio.h"
 #include "platform/gui.h"
 #include "platform/input.h"
+#include "platform/menu_navigator.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -77,9 +79,15 @@ class Engine {
   // Loads at once (start-up, tests). A scene that fails to load leaves the current one in
   // place and logs why; returns false then.
   bool loadSceneNow(const std::string& name);
-  // Loads at the end of the current frame; the last request of a frame wins.
-  void requestScene(const std::string& name) { pendingScene_ = name; }
+  // Loads at the end of the current frame; the last request of a frame wins. A scene that
+  // cannot be loaded then gives way to the "fallbackScene" of the settings (the main menu).
+  void requestScene(const std::string& name) {
+    pendingScene_ = name;
+    lastRequest_ = name;
+  }
   const std::string& pendingScene() const { return pendingScene_; }
+  // The scene asked for most recently, whether or not it could be loaded.
+  const std::string& lastRequestedScene() const { return lastRequest_; }
   // An empty scene to build by hand (tests).
   Scene& newEmptyScene(const std::string& name = "Empty");
   // Runs onCreate/onEnable for a hand-built scene; loaded scenes do this themselves.
@@ -96,6 +104,9 @@ class Engine {
   void startRoutine(Component& c, Routine r);
   void stopRoutines(Component& c);
   size_t routineCount() const { return routines_.size(); }
+
+  // The keyboard and gamepad focus of the screens.
+  const MenuNavigator& navigator() const { return navigator_; }
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -121,13 +132,14 @@ class Engine {
   std::unique_ptr<AudioBackend> audio_;
   Resources resources_;
   std::unique_ptr<Scene> scene_;
-  std::string pendingScene_;
+  std::string pendingScene_, lastRequest_;
   float accumulator_ = 0;
   std::vector<Delayed> delayed_;
   std::vector<Running> routines_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
   PointerRouter pointers_;
+  MenuNavigator navigator_;
 };
 
 }  // namespace fb

@@ -122,6 +122,11 @@ void FileAnalytics::logEvent(const std::string& name, const std::string& param, 
   append(dumpLine(j));
 }
 
+void FileAnalytics::logEvent(const std::string& name, const std::string& param, const std::string& text) {
+  ordered_json j = {{"seq", nextSeq_}, {"event", name}, {"param", param}, {"value", text}};
+  append(dumpLine(j));
+}
+
 void FileAnalytics::logEvent(const std::string& name) {
   ordered_json j = {{"seq", nextSeq_}, {"event", name}};
   append(dumpLine(j));
@@ -151,10 +156,14 @@ void FileAnalytics::resync() {
 }
 
 void MemoryAnalytics::logEvent(const std::string& name, const std::string& param, int value) {
-  events_.push_back({name, true, param, value});
+  events_.push_back({name, true, param, value, ""});
 }
 
-void MemoryAnalytics::logEvent(const std::string& name) { events_.push_back({name, false, "", 0}); }
+void MemoryAnalytics::logEvent(const std::string& name, const std::string& param, const std::string& text) {
+  events_.push_back({name, true, param, 0, text});
+}
+
+void MemoryAnalytics::logEvent(const std::string& name) { events_.push_back({name, false, "", 0, ""}); }
 
 const std::vector<AnalyticsEvent>& MemoryAnalytics::events() const { return events_; }
 
@@ -224,8 +233,16 @@ void Ads::showInterstitial() {
   onInterstitial();
 }
 
+void Ads::loadAppOpen() {
+  ++appOpenLoads_;
+  appOpenReady_ = onLoadAppOpen();
+}
+
+bool Ads::appOpenReady() const { return appOpenReady_; }
+
 void Ads::showAppOpen() {
   ++appOpenRequests_;
+  appOpenReady_ = false;
   onAppOpen();
 }
 
@@ -262,6 +279,8 @@ bool Ads::bannerShown() const { return bannerShown_; }
 int Ads::bannerRequests() const { return bannerRequests_; }
 
 int Ads::interstitialRequests() const { return interstitialRequests_; }
+
+int Ads::appOpenLoads() const { return appOpenLoads_; }
 
 int Ads::appOpenRequests() const { return appOpenRequests_; }
 

@@ -19,6 +19,8 @@ class Analytics {
   virtual ~Analytics() = default;
   // One named event with one integer parameter.
   virtual void logEvent(const std::string& name, const std::string& param, int value) = 0;
+  // One named event with one text parameter ("Mainmenu" = "Training_button").
+  virtual void logEvent(const std::string& name, const std::string& param, const std::string& text) = 0;
   virtual void logEvent(const std::string& name) = 0;
 };
 
@@ -31,6 +33,7 @@ class FileAnalytics : public Analytics {
  public:
   explicit FileAnalytics(std::string path = dataFolder() + "analytics.jsonl");
   void logEvent(const std::string& name, const std::string& param, int value) override;
+  void logEvent(const std::string& name, const std::string& param, const std::string& text) override;
   void logEvent(const std::string& name) override;
   const std::string& path() const;
 
@@ -51,12 +54,14 @@ struct AnalyticsEvent {
   bool hasParam = false;
   std::string param;
   int value = 0;
+  std::string text;  // the parameter's value when it is text (then `value` is 0)
   bool operator==(const AnalyticsEvent&) const = default;
 };
 
 class MemoryAnalytics : public Analytics {
  public:
   void logEvent(const std::string& name, const std::string& param, int value) override;
+  void logEvent(const std::string& name, const std::string& param, const std::string& text) override;
   void logEvent(const std::string& name) override;
   const std::vector<AnalyticsEvent>& events() const;
 
@@ -119,6 +124,10 @@ class Ads {
   void showBanner();
   void removeBanner();
   void showInterstitial();
+  // An app-open ad is asked for ahead (loadAppOpen) and shown later if one came (appOpenReady).
+  // Without an ad network none ever comes.
+  void loadAppOpen();
+  bool appOpenReady() const;
   void showAppOpen();
   // Returns false and drops `onDone` unrun if a rewarded ad is already
   // pending; otherwise `onDone` runs exactly once when the ad is decided
@@ -137,6 +146,7 @@ class Ads {
   bool bannerShown() const;
   int bannerRequests() const;
   int interstitialRequests() const;
+  int appOpenLoads() const;
   int appOpenRequests() const;
   int rewardedRequests() const;
 
@@ -144,6 +154,8 @@ class Ads {
   virtual void onBanner(bool /*visible*/) {}
   virtual void onInterstitial() {}
   virtual void onAppOpen() {}
+  // Returns whether an app-open ad is now ready to show.
+  virtual bool onLoadAppOpen() { return false; }
   virtual void onRewarded(const std::string& /*placement*/) {}
 
  private:
@@ -152,6 +164,8 @@ class Ads {
   bool bannerShown_ = false;
   int bannerRequests_ = 0;
   int interstitialRequests_ = 0;
+  int appOpenLoads_ = 0;
+  bool appOpenReady_ = false;
   int appOpenRequests_ = 0;
   int rewardedRequests_ = 0;
   std::optional<std::string> pendingPlacement_;

@@ -19,16 +19,35 @@ Vec4 rectOf(const Component& c, Vec2 screen) {
 
 Vec2 screenOf() { return Engine::current().gui.screen; }
 
+VirtualStick* stickOf(GameObject& o) {
+  auto* s = o.getComponent<VirtualStick>();
+  return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
 }  // namespace
+
+Vec4 VirtualStick::zone(Vec2 screen) const {
+  Vec4 r = rectOf(*this, screen);
+  if (!floating) return r;
+  bool left = r.x + r.z * 0.5f < screen.x * 0.5f;
+  return {left ? 0.0f : screen.x * 0.5f, 0.0f, screen.x * 0.5f, screen.y};
+}
+
+Vec4 VirtualStick::drawRect(Vec2 screen) const {
+  Vec4 r = rectOf(*this, screen);
+  if (!floating || pointer_ < 0) return r;
+  return {origin_.x - r.z * 0.5f, origin_.y - r.w * 0.5f, r.z, r.w};
+}
 
 void VirtualStick::press(int pointerId, Vec2 at) {
   pointer_ = pointerId;
+  origin_ = at;
   drag(at);
 }
 
 void VirtualStick::drag(Vec2 at) {
   if (pointer_ < 0) return;
-  Vec4 r = rectOf(*this, screenOf());
+  Vec4 r = drawRect(screenOf());
   Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
   float radius = std::max(1.0f, std::min(r.z, r.w) * 0.5f);
   Vec2 d = (at - centre) / radius;
@@ -72,7 +91,11 @@ Component* PointerRouter::hit(Scene& scene, Vec2 at, Vec2 screen) const {
     if (auto* b = o.getComponent<VirtualButton>(); b && b->isActiveAndEnabled()) target = b;
     if (auto* b = o.getComponent<UIButton>(); b && b->isActiveAndEnabled() && b->interactable) target = b;
     if (auto* s = o.getComponent<UISlider>(); s && s->isActiveAndEnabled() && s->interactable) target = s;
-    if (target && inside(rectOf(*target, screen), at)) return target;
+    if (target && inside(target == stickOf(o) ? stickOf(o)->zone(screen) : rectOf(*target, screen), at)) return target;
+    // A modal panel swallows the finger: nothing beneath it is pressed.
+    if (auto* img = o.getComponent<UIImage>(); img && img->blocksPointers && img->isActiveAndEnabled() &&
+                                               inside(rectOf(*img, screen), at))
+      return nullptr;
   }
   return nullptr;
 }
@@ -126,7 +149,8 @@ void registerTouchTypes() {
   registerType<VirtualStick>("VirtualStick")
       .field("horizontalAxis", &VirtualStick::horizontalAxis)
       .field("verticalAxis", &VirtualStick::verticalAxis)
-      .field("deadZone", &VirtualStick::deadZone);
+      .field("deadZone", &VirtualStick::deadZone)
+      .field("floating", &VirtualStick::floating);
   registerType<VirtualButton>("VirtualButton").field("button", &VirtualButton::button);
 }
 

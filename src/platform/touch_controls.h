@@ -14,14 +14,22 @@ namespace fb {
 class Scene;
 
 // Deflection inside its rectangle's inscribed circle sets "Horizontal" and "Vertical" (or the
-// axes named here), -1..1, up is positive; centred again when the finger lifts.
+// axes named here), -1..1, up is positive; centred again when the finger lifts. A floating
+// stick is taken anywhere on its half of the screen and centres itself where the thumb lands.
 class VirtualStick : public Component {
  public:
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
   float deadZone = 0.12f;  // fraction of the radius that still reads as centred
+  bool floating = false;
   Vec2 knob() const { return knob_; }  // current deflection, for drawing
   bool held() const { return pointer_ >= 0; }
+  // Where a finger takes the stick: its rectangle, or (floating) the half of the screen its
+  // rectangle's centre lies in.
+  Vec4 zone(Vec2 screen) const;
+  // The rectangle the stick is drawn in: its own, or (floating and held) the same size centred
+  // where the thumb landed.
+  Vec4 drawRect(Vec2 screen) const;
 
   void press(int pointerId, Vec2 at);
   void drag(Vec2 at);
@@ -30,6 +38,7 @@ class VirtualStick : public Component {
 
  private:
   Vec2 knob_{0};
+  Vec2 origin_{0};
   int pointer_ = -1;
 };
 

@@ -79,7 +79,10 @@ void registerUiTypes() {
       .field("anchorMax", &UIRect::anchorMax)
       .field("offsetMin", &UIRect::offsetMin)
       .field("offsetMax", &UIRect::offsetMax);
-  registerType<UIImage>("UIImage").field("sprite", &UIImage::sprite).field("color", &UIImage::color);
+  registerType<UIImage>("UIImage")
+      .field("sprite", &UIImage::sprite)
+      .field("color", &UIImage::color)
+      .field("blocksPointers", &UIImage::blocksPointers);
   registerType<UIText>("UIText")
       .field("text", &UIText::text)
       .field("fontSize", &UIText::fontSize)
@@ -88,6 +91,7 @@ void registerUiTypes() {
   registerType<UIButton>("UIButton")
       .field("interactable", &UIButton::interactable)
       .field("isBack", &UIButton::isBack)
+      .field("focused", &UIButton::focused)
       .field("onClick", &UIButton::onClick)
       .op("Click", &UIButton::Click);
   registerType<UISlider>("UISlider")

@@ -39,6 +39,9 @@ class UIImage : public Component {
  public:
   std::string sprite;  // texture path under content/, empty for a plain colour
   Color color;
+  // A modal panel: fingers on it reach nothing beneath, and while it is the topmost one shown
+  // the keyboard and gamepad focus stays inside it.
+  bool blocksPointers = false;
 };
 
 class UIText : public Component {
@@ -53,6 +56,7 @@ class UIButton : public Component {
  public:
   bool interactable = true;
   bool pressed = false;  // a finger is on it (drawn darker)
+  bool focused = false;  // the keyboard and gamepad focus is on it (drawn with a bright rim)
   // The screen's way back: Escape, a gamepad's B or a phone's back button presses the shown,
   // interactive back button of the topmost panel.
   bool isBack = false;
@@ -66,6 +70,7 @@ class UISlider : public Component {
  public:
   float minValue = 0, maxValue = 1;
   bool interactable = true;
+  bool focused = false;
   std::vector<OpBinding> onValueChanged;
   float value() const { return value_; }
   // Clamped; tells the bindings when the value changes.

@@ -60,7 +60,7 @@ TEST_F(MatchSimTest, TheSameSeedReplaysTheSameMatch) {
 
 #include "autopilot.h"
 #include "match/core_game.h"
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 
 namespace fb {

@@ -260,8 +260,8 @@ TEST(ServicesTest, HeadlessServicesStayInMemoryAndNetworkCanBeOverridden) {
   ASSERT_NE(analytics, nullptr);
   services.analytics->logEvent("goal", "minute", 12);
   services.analytics->logEvent("match_end");
-  EXPECT_EQ(analytics->events(), (std::vector<fb::AnalyticsEvent>{{"goal", true, "minute", 12},
-                                                                  {"match_end", false, "", 0}}));
+  EXPECT_EQ(analytics->events(), (std::vector<fb::AnalyticsEvent>{{"goal", true, "minute", 12, ""},
+                                                                  {"match_end", false, "", 0, ""}}));
 
   services.networkOverride = true;
   EXPECT_TRUE(services.networkAvailable());

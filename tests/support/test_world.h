@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "match/game_types.h"
+#include "game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_loader.h"

@@ -54,6 +54,24 @@ TEST(FootballSim, TheExampleScenarioPrintsTheRecordedProbesEveryTime) {
   }
 }
 
+// Every journey in tests/scenarios (a NAME.json with its NAME.expected) prints its recorded
+// probes: the splash and privacy notice, the menu's gates, keys and pad, settings into a match.
+TEST(FootballSim, EveryScenarioJourneyPrintsItsRecordedProbes) {
+  const std::filesystem::path dir = std::filesystem::path(FB_TEST_DIR) / "scenarios";
+  int journeys = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++journeys;
+    std::filesystem::path expected = entry.path();
+    expected.replace_extension(".expected");
+    ASSERT_TRUE(std::filesystem::exists(expected)) << expected;
+    SimRun r = sim("scenario " + entry.path().string(), true);
+    EXPECT_EQ(r.code, 0) << entry.path();
+    EXPECT_EQ(r.out, slurp(expected.string())) << entry.path().filename();
+  }
+  EXPECT_GE(journeys, 5);
+}
+
 TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
   struct Case {
     const char* name;
@@ -61,16 +79,18 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
     const char* mentions;
   } cases[] = {
       {"json", "{ not json", "not valid JSON"},
-      {"object", R"({"steps": [{"frames": 1}, {"probe": "field", "object": "Nobody", "component": "CoreGame", "field": "state"}]})",
+      {"object", R"({"scene": "Football_Match", "steps": [{"frames": 1}, {"probe": "field", "object": "Nobody", "component": "CoreGame", "field": "state"}]})",
        "step 2"},
-      {"component", R"({"steps": [{"call": "InGame", "component": "Nope", "op": "Nothing"}]})", "no component Nope"},
-      {"field", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "nofield", "value": 1}]})", "nofield"},
-      {"op", R"({"steps": [{"call": "InGame", "component": "CoreGame", "op": "Explode"}]})", "Explode"},
-      {"value", R"({"steps": [{"set": "InGame", "component": "CoreGame", "field": "state", "value": "DANCING"}]})",
+      {"component", R"({"scene": "Football_Match", "steps": [{"call": "InGame", "component": "Nope", "op": "Nothing"}]})", "no component Nope"},
+      {"field", R"({"scene": "Football_Match", "steps": [{"set": "InGame", "component": "CoreGame", "field": "nofield", "value": 1}]})", "nofield"},
+      {"op", R"({"scene": "Football_Match", "steps": [{"call": "InGame", "component": "CoreGame", "op": "Explode"}]})", "Explode"},
+      {"value", R"({"scene": "Football_Match", "steps": [{"set": "InGame", "component": "CoreGame", "field": "state", "value": "DANCING"}]})",
        "expected one of"},
       {"ad", R"({"steps": [{"ad": "complete"}]})", "no rewarded ad"},
       {"scene", R"({"scene": "Nowhere"})", "Nowhere"},
       {"step", R"({"steps": [{"dance": 1}]})", "unknown step"},
+      {"network", R"({"network": "maybe"})", "network"},
+      {"noAds", R"({"adsLayer": false, "steps": [{"probe": "ads"}]})", "without an advertising layer"},
   };
   for (const Case& c : cases) {
     SimRun r = sim("scenario " + scenarioFile(c.name, c.text));
@@ -112,6 +132,7 @@ TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
   std::string path = scenarioFile("drive", R"({
     "prefs": {"Goals": 4, "Music": {"float": 1}},
     "run": {"is_Training_Mode": true},
+    "scene": "Football_Match",
     "steps": [
       {"frames": 2},
       {"probe": "pref", "key": "Goals"},

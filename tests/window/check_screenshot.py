@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
-"""Checks a screenshot of the match (a 1280x720 PNG written by `football --screenshot`):
+"""Checks a screenshot of the match, or with --menu one of the main menu (1280x720 PNGs written
+by `football --screenshot`). The match:
 
   - the pitch is green in the lower middle of the picture;
   - players of both kits are drawn: pixels near the home kit (red) and the away kit (blue)
     that stand on the pitch, with grass close by on their left and on their right (so that
     the crowd and the advert boards, which have red and blue too, do not count);
   - the score bar of the HUD is there: a dark panel at the top centre.
+
+The main menu of a fresh install (--menu), in any window from 16:9 to 21:9:
+
+  - the stadium is behind it: pitch green in the middle band on both sides of the buttons;
+  - the three mode buttons in the centre column: quick match and career in their locked grey-
+    green, training in the screens' button blue; the keyboard focus (a gold rim) round quick match;
+  - the row of six blue buttons along the bottom and the title's white letters at the top.
 
 Prints what it measured; exit code 0 when everything holds, 1 otherwise.
 Python 3 standard library only.
@@ -61,15 +69,97 @@ def read_png(path):
     return width, height, channels, rows
 
 
+def share_of(points, test, px):
+    return sum(1 for x, y in points if test(px(x, y))) / len(points)
+
+
+def check_menu(w, h, px):
+    """The menu is laid out on a 1280x720 reference scaled by the smaller of the two ratios and
+    anchored to the screen's centre, top and bottom, so any window from 16:9 to 21:9 is checked
+    at the same places of the layout."""
+    failures = []
+    k = min(w / 1280, h / 720)
+    if not (16 / 9 - 0.01 <= w / h <= 21 / 9 + 0.05):
+        return [f"picture is {w}x{h}, not between 16:9 and 21:9"]
+
+    def place(x, y, anchor):
+        """Reference point (x, y) of a 1280x720 layout, y down, kept to `anchor` of the screen."""
+        ax = w / 2 + (x - 640) * k
+        if anchor == "top":
+            return ax, y * k
+        if anchor == "bottom":
+            return ax, h - (720 - y) * k
+        return ax, h / 2 + (y - 360) * k
+
+    def box(cx, cy, hw, hh, step=3, anchor="centre"):
+        x0, y0 = place(cx - hw, cy - hh, anchor)
+        x1, y1 = place(cx + hw, cy + hh, anchor)
+        sx = max(1, int(step * k))
+        return [(x, y) for y in range(int(y0), int(y1), sx) for x in range(int(x0), int(x1), sx)]
+
+    def button_blue(p):
+        r, g, b = p
+        return b > 120 and b > r * 2.2 and b > g * 1.3
+
+    def locked_green(p):
+        r, g, b = p
+        return 25 < g < 170 and g > r * 1.25 and g > b * 1.1
+
+    def gold(p):
+        r, g, b = p
+        return r > 200 and g > 140 and b < 110
+
+    def white(p):
+        return min(p) > 215
+
+    def grass(p):
+        r, g, b = p
+        return g > 55 and g > r * 1.12 and g > b * 1.12
+
+    row = []
+    for i in range(6):
+        for dx in range(-70, 71, 10):
+            x, y = place(140 + 200 * i + dx, 640, "bottom")
+            row.append((int(x), int(y)))
+    checks = [
+        # name, points, test, least share
+        ("pitch left of the buttons", box(150, 420, 100, 40), grass, 0.5),
+        ("pitch right of the buttons", box(1130, 420, 100, 40), grass, 0.3),
+        ("quick match button", box(640, 265, 180, 20), locked_green, 0.4),
+        ("career button", box(640, 375, 180, 20), locked_green, 0.4),
+        ("training button", box(640, 485, 180, 20), button_blue, 0.6),
+        ("focus rim above quick match", box(640, 213, 200, 2, 2), gold, 0.5),
+        ("bottom row of buttons", row, button_blue, 0.6),
+        ("title letters", box(680, 75, 290, 25, 2, "top"), white, 0.08),
+    ]
+    for name, points, test, least in checks:
+        points = [(x, y) for x, y in points if 0 <= x < w and 0 <= y < h]
+        share = share_of(points, test, px) if points else 0
+        print(f"menu {w}x{h}: {name}: {share:.0%}")
+        if share < least:
+            failures.append(f"{name}: {share:.0%}, expected at least {least:.0%}")
+    return failures
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: check_screenshot.py FILE.png", file=sys.stderr)
+    args = sys.argv[1:]
+    menu = bool(args) and args[0] == "--menu"
+    if menu:
+        args = args[1:]
+    if len(args) != 1:
+        print("usage: check_screenshot.py [--menu] FILE.png", file=sys.stderr)
         return 2
-    w, h, ch, rows = read_png(sys.argv[1])
+    w, h, ch, rows = read_png(args[0])
 
     def px(x, y):
         r = rows[y]
         return r[x * ch], r[x * ch + 1], r[x * ch + 2]
+
+    if menu:
+        failures = check_menu(w, h, px)
+        for f in failures:
+            print("FAIL: " + f)
+        return 1 if failures else 0
 
     def grass(p):
         r, g, b = p

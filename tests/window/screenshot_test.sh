@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a window under Xvfb with Mesa (llvmpipe): plays the match scene for two seconds
 # with the home side in red (Spain) and the away side in blue (Italy), saves the frame and
-# checks it for the pitch, both kits and the score bar (check_screenshot.py).
+# checks it for the pitch, both kits and the score bar; then opens the main menu of a fresh
+# install and checks its buttons, focus, title and the stadium behind (check_screenshot.py).
 #   screenshot_test.sh [PATH/TO/football]
 # Without xvfb-run it says so and passes: CI machines get it from scripts/setup.sh.
 set -euo pipefail
@@ -25,3 +26,13 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene Football_Match --windowed 1280x720 \
   --prefs "$work/prefs.json" --screenshot 2 "$work/x.png"
 python3 "$here/check_screenshot.py" "$work/x.png"
+
+printf '{}\n' >"$work/fresh.json"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene MainMenu --windowed 1280x720 \
+  --prefs "$work/fresh.json" --screenshot 1 "$work/menu.png"
+python3 "$here/check_screenshot.py" --menu "$work/menu.png"
+# The same layout in a 21:9 window: the centre column, the corners and the bottom row keep their places.
+printf '{}\n' >"$work/fresh.json"
+xvfb-run -a -s "-screen 0 1680x720x24" "$game" --scene MainMenu --windowed 1680x720 \
+  --prefs "$work/fresh.json" --screenshot 1 "$work/menu_wide.png"
+python3 "$here/check_screenshot.py" --menu "$work/menu_wide.png"

@@ -308,21 +308,30 @@ def controls():
 
 def pause():
     # Outside the controls root, so that the pause button still works while the game is paused.
-    def button(name, text, op, y):
+    def button(name, text, op, y, component="PauseScript", target="Canvas/PauseButton", extra=()):
         return ui(name, [rect([0.5, 0.5], [0.5, 0.5], [-150, y - 35], [150, y + 35]),
                          {"type": "UIImage", "color": [0.1, 0.35, 0.75, 0.95]},
                          {"type": "UIText", "text": text, "fontSize": 36},
-                         {"type": "UIButton", "onClick": [{"target": "Canvas/PauseButton", "component": "PauseScript", "op": op}]}])
+                         {"type": "UIButton", "onClick": [{"target": target, "component": component, "op": op}]}] + list(extra))
+    menu = "Canvas/PauseMenu/"
     return [
         ui("PauseButton", [rect([1, 1], [1, 1], [-90, -90], [-20, -20]), {"type": "UIImage", "sprite": "Textures/UI/pause"},
                            {"type": "VirtualButton", "button": "Pause"},
                            {"type": "PauseScript", "pausemenu": "Canvas/PauseMenu", "Player_Team_to_Off": "HomeTeam",
                             "Opponent_Team_to_Off": "AwayTeam", "Control_Input": "Canvas/Controls",
                             "Score_Bar_Img": "Canvas/ScoreBar"}]),
+        # The player's touch options (stick mode, size, opacity, side) laid onto the controls at kick-off.
+        ui("ControlsOptions", [{"type": "ControlsOptions", "stick": "Canvas/Controls/DualJoysticks",
+                                "buttons": ["Canvas/Controls/PassButton", "Canvas/Controls/ShootButton"]}]),
+        # Escape and B are the pause toggle here, so no button of this menu is marked as the way back.
         ui("PauseMenu", [FULL, {"type": "UIImage", "color": [0, 0, 0, 0.7]}], [
-            button("Resume", "RESUME", "pause", 90),
-            button("Faster", "FASTER", "Increasetime", 0),
-            button("Normal", "NORMAL SPEED", "Normalime", -90)], active=False)]
+            ui("Box", [rect([0.5, 0.5], [0.5, 0.5], [-190, -235], [190, 235]), {"type": "UIImage", "color": [0.05, 0.08, 0.2, 0.92]}]),
+            button("Resume", "RESUME", "pause", 180),
+            button("Faster", "FASTER", "Increasetime", 90),
+            button("Normal", "NORMAL SPEED", "Normalime", 0),
+            button("Restart", "RESTART", "OnClick", -90, "RestartHUD", menu + "Restart", [{"type": "RestartHUD"}]),
+            button("Home", "HOME", "OnClick", -180, "HomeButtonHUD", menu + "Home", [{"type": "HomeButtonHUD"}])],
+           active=False)]
 
 
 def scene():

@@ -60,13 +60,16 @@ void UiPainter::drawUi(const std::vector<UiItem>& items, Vec2 screen) {
     GameObject* o = item.object.get();
     UIRect* rect = item.rect.get();
     if (!o || !rect || !o->activeInHierarchy() || !rect->enabled()) continue;
-    Vec4 r = rect->screenRect(screen);
+    const VirtualStick* stickItem = item.stick.get();
+    Vec4 r = stickItem && stickItem->enabled() ? stickItem->drawRect(screen) : rect->screenRect(screen);
     const UIButton* button = item.button.get();
     const VirtualButton* vb = item.virtualButton.get();
+    const UISlider* sliderItem = item.slider.get();
     bool down = (button && button->pressed && button->interactable) || (vb && vb->held());
     if (down) r = shrink(r, 0.95f);
+    if ((button && button->focused && button->interactable) || (sliderItem && sliderItem->focused)) focusRim(r, k);
     if (item.image && item.image->enabled()) image(item, r, k, screen);
-    if (const VirtualStick* s = item.stick.get(); s && s->enabled()) stick(*s, r);
+    if (stickItem && stickItem->enabled()) stick(*stickItem, r, item.image ? item.image->color.a : 1.0f);
     if (const UISlider* s = item.slider.get(); s && s->enabled()) slider(*s, r, k);
     if (const UIText* t = item.text.get(); t && t->enabled() && !t->text.empty()) {
       Color c = t->color;
@@ -101,14 +104,22 @@ void UiPainter::image(const UiItem& item, Vec4 r, float k, Vec2 screen) {
   }
 }
 
-void UiPainter::stick(const VirtualStick& s, Vec4 r) {
+void UiPainter::focusRim(Vec4 r, float k) {
+  // A warm glow outside the button's own light rim, readable on the blue buttons and the pitch.
+  float radius = std::min(18.0f * k, std::min(r.z, r.w) * 0.4f);
+  batch_->rect(grow(r, 7 * k), Color{1, 0.85f, 0.2f, 0.95f}, Color{1, 0.7f, 0.1f, 0.95f}, radius + 7 * k);
+  batch_->rect(grow(r, 3.5f * k), Color{0.05f, 0.08f, 0.2f, 0.9f}, Color{0.05f, 0.08f, 0.2f, 0.9f}, radius + 3.5f * k);
+}
+
+void UiPainter::stick(const VirtualStick& s, Vec4 r, float opacity) {
   float size = std::min(r.z, r.w);
   float knob = size * 0.22f;
   float travel = size * 0.5f - knob * 0.7f;
   Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
   Vec2 at = centre + Vec2(s.knob().x, -s.knob().y) * travel;
   Vec4 kr(at.x - knob, at.y - knob, knob * 2, knob * 2);
-  Color tint{1, 1, 1, s.held() ? 0.95f : 0.75f};
+  // The knob is a little stronger than the base, so a faint stick still shows where the thumb is.
+  Color tint{1, 1, 1, std::min(1.0f, opacity * (s.held() ? 1.7f : 1.35f))};
   if (const Texture* t = textures_->find(kKnob)) {
     batch_->image(kr, t->id, kSpriteUv, tint, 0);
   } else {

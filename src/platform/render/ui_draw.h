@@ -46,7 +46,8 @@ class UiPainter {
 
  private:
   void image(const UiItem& item, Vec4 r, float k, Vec2 screen);
-  void stick(const VirtualStick& s, Vec4 r);
+  void stick(const VirtualStick& s, Vec4 r, float opacity);
+  void focusRim(Vec4 r, float k);
   void slider(const UISlider& s, Vec4 r, float k);
   void glyphs(std::string_view s, Vec4 rect, float pixels, Color colour, int alignment, Vec2 offset,
               float threshold, float softness);

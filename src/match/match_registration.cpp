@@ -1,9 +1,9 @@
-#include "match/game_types.h"
+#include "match/match_registration.h"
 
-#include "frontend/frontend_types.h"
 #include "match/area.h"
 #include "match/ball.h"
 #include "match/campositionsetting.h"
+#include "match/controls_options.h"
 #include "match/core_game.h"
 #include "match/follow.h"
 #include "match/full_time_panel.h"
@@ -27,17 +27,10 @@
 #include "match/shoot.h"
 #include "match/shoot_test.h"
 #include "match/spring_collider.h"
-#include "platform/platform_types.h"
-#include "progression/saved_keys.h"
 
 namespace fb {
 
-void registerGameTypes() {
-  // Live components point at their type's entry, so the registry is filled once per process.
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerPlatformTypes();
+void registerMatchTypes() {
   registerCoreGame();
   registerBall();
   registerPlayer();
@@ -64,8 +57,7 @@ void registerGameTypes() {
   registerfollow();
   registerFullTimeView();
   registerFullTimePanel();
-  registerFrontendTypes();
-  registerRunState();
+  registerControlsOptions();
 }
 
 }  // namespace fb

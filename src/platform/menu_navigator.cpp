@@ -1,0 +1,196 @@
+#include "platform/menu_navigator.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace fb {
+
+namespace {
+
+Vec4 rectOf(const Component& c, Vec2 screen) {
+  UIRect* r = c.gameObject().getComponent<UIRect>();
+  return r ? r->screenRect(screen) : Vec4(0);
+}
+
+Vec2 centreOf(const Component& c, Vec2 screen) {
+  Vec4 r = rectOf(c, screen);
+  return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
+}
+
+bool inside(Vec4 r, Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }
+
+bool isUnder(const GameObject& o, const GameObject* root) {
+  if (!root) return true;
+  for (const Transform* t = &o.transform; t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+void markFocus(Component* c, bool on) {
+  if (auto* b = dynamic_cast<UIButton*>(c)) b->focused = on;
+  if (auto* s = dynamic_cast<UISlider*>(c)) s->focused = on;
+}
+
+}  // namespace
+
+Component* MenuNavigator::neighbour(Component& from, const std::vector<Component*>& candidates, NavDirection dir,
+                                    Vec2 screen) {
+  const Vec2 axis = dir == NavDirection::Up     ? Vec2(0, -1)
+                    : dir == NavDirection::Down ? Vec2(0, 1)
+                    : dir == NavDirection::Left ? Vec2(-1, 0)
+                                                : Vec2(1, 0);
+  const Vec2 at = centreOf(from, screen);
+  Component* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Component* c : candidates) {
+    if (c == &from) continue;
+    Vec2 d = centreOf(*c, screen) - at;
+    float along = d.x * axis.x + d.y * axis.y;
+    if (along < 1) continue;  // beside or behind
+    float side = std::abs(d.x * axis.y - d.y * axis.x);
+    float score = along + 2 * side;
+    if (score < bestScore) {
+      bestScore = score;
+      best = c;
+    }
+  }
+  return best;
+}
+
+void MenuNavigator::refresh(Scene& scene) {
+  const auto& objects = scene.objects();
+  GameObject* last = objects.empty() ? nullptr : objects.back().get();
+  // New objects are appended, so an unchanged count and last object mean the same elements.
+  if (scene_ == &scene && objectCount_ == objects.size() && lastObject_.get() == last) return;
+  scene_ = &scene;
+  objectCount_ = objects.size();
+  lastObject_ = last;
+  elements_.clear();
+  for (const auto& o : objects) {
+    if (!o->getComponent<UIRect>()) continue;
+    auto* img = o->getComponent<UIImage>();
+    if (o->getComponent<UIButton>() || o->getComponent<UISlider>() || (img && img->blocksPointers))
+      elements_.push_back(o.get());
+  }
+}
+
+void MenuNavigator::collect(Scene& scene) {
+  refresh(scene);
+  candidates_.clear();
+  back_ = nullptr;
+  // The topmost modal panel: the last one shown in drawing order.
+  const GameObject* modal = nullptr;
+  for (const Ref<GameObject>& e : elements_)
+    if (GameObject* o = e.get())
+      if (auto* img = o->getComponent<UIImage>(); img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
+  for (const Ref<GameObject>& e : elements_) {
+    GameObject* o = e.get();
+    if (!o || !o->activeInHierarchy() || !isUnder(*o, modal)) continue;
+    if (auto* b = o->getComponent<UIButton>(); b && b->isActiveAndEnabled() && b->interactable) {
+      candidates_.push_back(b);
+      if (b->isBack) back_ = b;  // the last one drawn is on top
+    } else if (auto* s = o->getComponent<UISlider>(); s && s->isActiveAndEnabled() && s->interactable) {
+      candidates_.push_back(s);
+    }
+  }
+}
+
+void MenuNavigator::setFocus(Component* c) {
+  Component* old = focus_.get();
+  if (old == c) return;
+  markFocus(old, false);
+  if (old) {
+    history_[historyNext_] = old;
+    historyNext_ = (historyNext_ + 1) % kHistory;
+  }
+  focus_ = c;
+  markFocus(c, true);
+}
+
+void MenuNavigator::clear() {
+  setFocus(nullptr);
+  for (Ref<Component>& h : history_) h.reset();
+  flash_.reset();
+  elements_.clear();
+  scene_ = nullptr;
+  lastObject_.reset();
+  candidates_.clear();
+  back_ = nullptr;
+  for (float& h : held_) h = 0;
+}
+
+bool MenuNavigator::step(const Input& input, const char* button, float dt, int index) {
+  float& held = held_[index];
+  if (!input.getButton(button)) {
+    held = 0;
+    return false;
+  }
+  if (input.getButtonDown(button) || held == 0) {
+    held = dt > 0 ? dt : 1e-6f;
+    return true;
+  }
+  float before = held;
+  held += dt;
+  // Steps at the delay, then every period after it.
+  auto count = [](float t) { return t < kRepeatDelay ? 0 : 1 + static_cast<int>((t - kRepeatDelay) / kRepeatPeriod); };
+  return count(held) > count(before);
+}
+
+void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float dt) {
+  collect(scene);
+  auto isCandidate = [&](const Component* f) {
+    for (Component* c : candidates_)
+      if (c == f) return true;
+    return false;
+  };
+  if (!focus_ || !isCandidate(focus_.get())) {
+    Component* next = candidates_.empty() ? nullptr : candidates_.front();
+    for (int i = 1; i <= kHistory; ++i) {
+      Component* h = history_[(historyNext_ - i + kHistory) % kHistory].get();
+      if (h && isCandidate(h)) {
+        next = h;
+        break;
+      }
+    }
+    setFocus(next);
+  }
+
+  // A finger or the mouse on an element takes the focus there, so keys go on from it.
+  for (const Pointer& p : input.pointers())
+    if (p.pressed)
+      for (Component* c : candidates_)
+        if (inside(rectOf(*c, screen), p.position)) setFocus(c);
+
+  const char* names[4] = {kUp, kDown, kLeft, kRight};
+  const NavDirection dirs[4] = {NavDirection::Up, NavDirection::Down, NavDirection::Left, NavDirection::Right};
+  for (int i = 0; i < 4; ++i) {
+    if (!step(input, names[i], dt, i) || !focus_) continue;
+    auto* slider = dynamic_cast<UISlider*>(focus_.get());
+    if (slider && (dirs[i] == NavDirection::Left || dirs[i] == NavDirection::Right)) {
+      float stepSize = (slider->maxValue - slider->minValue) * kSliderStep;
+      slider->setValue(slider->value() + (dirs[i] == NavDirection::Left ? -stepSize : stepSize));
+      continue;
+    }
+    if (Component* n = neighbour(*focus_.get(), candidates_, dirs[i], screen)) setFocus(n);
+  }
+
+  if (flash_ && (flashLeft_ -= dt) <= 0) {
+    if (auto* b = dynamic_cast<UIButton*>(flash_.get())) b->pressed = false;
+    flash_.reset();
+  }
+  // Presses last: they may hide this screen's panels or load another scene.
+  auto press = [&](UIButton* b) {
+    if (!b) return;
+    b->pressed = true;
+    flash_ = b;
+    flashLeft_ = kFlashSeconds;
+    b->click();
+  };
+  if (input.getButtonDown(kSubmit)) press(dynamic_cast<UIButton*>(focus_.get()));
+  if (input.getButtonDown(kCancel)) press(back_);
+}
+
+}  // namespace fb

@@ -1,0 +1,75 @@
+// Keyboard and gamepad on every screen. One shown, interactive button or slider holds the focus
+// (drawn with a bright rim); "MenuUp", "MenuDown", "MenuLeft" and "MenuRight" move it to the
+// nearest such element in that direction, "Submit" presses it, "Cancel" presses the back button
+// (`UIButton.isBack`) of the topmost panel. Left and right step a focused slider instead.
+// A panel whose image blocks pointers (`UIImage.blocksPointers`) is modal: while it is the
+// topmost one shown, only the elements inside it take the focus and the back press; when it
+// closes, the focus goes back to where it was.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/input.h"
+
+namespace fb {
+
+class Scene;
+class UIButton;
+
+enum class NavDirection { Up, Down, Left, Right };
+
+class MenuNavigator {
+ public:
+  static constexpr const char* kUp = "MenuUp";
+  static constexpr const char* kDown = "MenuDown";
+  static constexpr const char* kLeft = "MenuLeft";
+  static constexpr const char* kRight = "MenuRight";
+  static constexpr const char* kSubmit = "Submit";
+  static constexpr const char* kCancel = "Cancel";
+  // A held direction repeats after this long, then at this period (unscaled seconds).
+  static constexpr float kRepeatDelay = 0.45f, kRepeatPeriod = 0.15f;
+  static constexpr float kSliderStep = 0.1f;  // share of the slider's range per step
+
+  MenuNavigator() {
+    candidates_.reserve(64);
+    elements_.reserve(64);
+  }
+  // Once per frame, after the pointers were routed.
+  void update(Scene& scene, const Input& input, Vec2 screen, float unscaledSeconds);
+  // The focused UIButton or UISlider, or nullptr.
+  Component* focus() const { return focus_.get(); }
+  void clear();
+
+  // The element of `from`'s rectangle's nearest neighbour in `dir` among `candidates`, or
+  // nullptr: the distance along the direction plus twice the sideways offset, between centres.
+  static Component* neighbour(Component& from, const std::vector<Component*>& candidates, NavDirection dir,
+                              Vec2 screen);
+
+ private:
+  void collect(Scene& scene);
+  void refresh(Scene& scene);
+  void setFocus(Component* c);
+  bool step(const Input& input, const char* button, float dt, int index);
+
+  Ref<Component> focus_;
+  // The elements focused before, newest last: closing a panel gives the focus back to the
+  // element that had it before the panel opened.
+  static constexpr int kHistory = 8;
+  Ref<Component> history_[kHistory];
+  int historyNext_ = 0;
+  // The scene's buttons, sliders and modal images, looked up again only when objects come or go.
+  std::vector<Ref<GameObject>> elements_;
+  const Scene* scene_ = nullptr;
+  size_t objectCount_ = 0;
+  Ref<GameObject> lastObject_;
+  std::vector<Component*> candidates_;
+  UIButton* back_ = nullptr;
+  // A button pressed by key shows its pressed look for a moment, as under a finger.
+  static constexpr float kFlashSeconds = 0.12f;
+  Ref<Component> flash_;
+  float flashLeft_ = 0;
+  float held_[4] = {0, 0, 0, 0};
+};
+
+}  // namespace fb

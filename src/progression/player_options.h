@@ -1,0 +1,26 @@
+// The saved values every screen reads the same careful way: the coin balance and the touch
+// controls' options. A value out of its range or of the wrong type gets one log line and the
+// safe value; nothing is written back, so a bad value never costs the player another one.
+#pragma once
+
+#include "platform/pref_store.h"
+
+namespace fb {
+
+// "Total_Coins": a negative or non-whole-number value reads as 0.
+int readCoins(const PrefStore& s);
+
+struct TouchOptions {
+  static constexpr float kMinSize = 0.75f, kMaxSize = 1.5f, kDefaultSize = 1.0f;
+  static constexpr float kMinOpacity = 0.25f, kMaxOpacity = 1.0f, kDefaultOpacity = 0.6f;
+  bool floatingStick = false;       // "Stick_Mode" 1
+  float size = kDefaultSize;        // "Controls_Size"
+  float opacity = kDefaultOpacity;  // "Controls_Opacity"
+  bool leftHanded = false;          // "Left_Handed" 1: stick on the right, buttons on the left
+};
+
+// Absent keys give the defaults; values outside the ranges are clamped into them.
+TouchOptions readTouchOptions(const PrefStore& s);
+void writeTouchOptions(PrefStore& s, const TouchOptions& o);
+
+}  // namespace fb
