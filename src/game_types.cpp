@@ -3,7 +3,7 @@
 #include "frontend/frontend_types.h"
 #include "match/match_registration.h"
 #include "platform/platform_types.h"
-#include "progression/progression_types.h"
+#include "state/state_types.h"
 
 namespace fb {
 
@@ -14,7 +14,7 @@ void registerGameTypes() {
   done = true;
   // Bottom of the stack first.
   registerPlatformTypes();
-  registerProgressionTypes();
+  registerStateTypes();
   registerMatchTypes();
   registerFrontendTypes();
 }

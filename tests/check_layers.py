@@ -5,7 +5,7 @@ import pathlib
 import re
 import sys
 
-STACK = ["platform", "progression", "match", "frontend"]  # bottom first
+STACK = ["platform", "state", "match", "frontend", "progression"]  # bottom first
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 
 

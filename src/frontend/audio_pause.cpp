@@ -2,7 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -4,8 +4,8 @@
 #include "frontend/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "progression/player_options.h"
-#include "progression/saved_keys.h"
+#include "state/player_options.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

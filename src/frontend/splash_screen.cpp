@@ -3,7 +3,7 @@
 #include "frontend/interactive_sound.h"
 #include "frontend/scene_flow.h"
 #include "platform/engine.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -5,8 +5,8 @@
 #include "frontend/interactive_sound.h"
 #include "frontend/scene_flow.h"
 #include "platform/ui.h"
-#include "progression/player_options.h"
-#include "progression/saved_keys.h"
+#include "state/player_options.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -11,7 +11,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

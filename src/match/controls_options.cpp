@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/touch_controls.h"
 #include "platform/ui.h"
-#include "progression/player_options.h"
+#include "state/player_options.h"
 
 namespace fb {
 

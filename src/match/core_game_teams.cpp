@@ -19,7 +19,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -5,7 +5,7 @@
 #include "match/core_game.h"
 #include "platform/engine.h"
 #include "platform/mesh_renderer.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -6,7 +6,7 @@
 #include "match/player.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

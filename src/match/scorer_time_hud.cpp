@@ -4,7 +4,7 @@
 
 #include "match/core_game.h"
 #include "platform/engine.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

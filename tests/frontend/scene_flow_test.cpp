@@ -3,7 +3,7 @@
 #include "frontend/loading_new.h"
 #include "frontend/main_menu.h"
 #include "platform/ui.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 #include "support/test_world.h"
 
 namespace fb::test {

@@ -8,7 +8,7 @@
 #include "match/player.h"
 #include "platform/audio.h"
 #include "platform/physics_scene.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 #include "support/test_world.h"
 
 namespace fb::test {

@@ -5,7 +5,7 @@
 
 #include "platform/touch_controls.h"
 #include "platform/ui.h"
-#include "progression/player_options.h"
+#include "state/player_options.h"
 #include "support/test_world.h"
 
 namespace fb::test {

@@ -9,7 +9,7 @@
 #include "match/player.h"
 #include "match/scorer_time_hud.h"
 #include "platform/physics_scene.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "support/test_world.h"
 
 #include "platform/physics_scene.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb::test {
 

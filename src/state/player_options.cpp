@@ -1,10 +1,10 @@
-#include "progression/player_options.h"
+#include "state/player_options.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 namespace fb {
 

@@ -1,6 +1,6 @@
 // The coin balance and the touch options as every screen reads them: bad values read as the
 // safe one with one log line, and reading never writes anything back.
-#include "progression/player_options.h"
+#include "state/player_options.h"
 
 #include "platform/log.h"
 #include "support/test_world.h"

@@ -1,4 +1,4 @@
-#include "progression/saved_keys.h"
+#include "state/saved_keys.h"
 
 #include <cassert>
 
