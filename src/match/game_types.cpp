@@ -25,6 +25,7 @@
 #include "match/shoot.h"
 #include "match/shoot_test.h"
 #include "match/spring_collider.h"
+#include "match/stadium_choice.h"
 #include "platform/platform_types.h"
 #include "progression/saved_keys.h"
 
@@ -60,6 +61,7 @@ void registerGameTypes() {
   registerMyCamera();
   registercampositionsetting();
   registerfollow();
+  registerStadiumChoice();
   registerFrontendTypes();
   registerRunState();
 }
