@@ -3,7 +3,16 @@
 #include "frontend/ask_shield.h"
 #include "frontend/audio_pause.h"
 #include "frontend/interactive_sound.h"
+#include "frontend/menu_player_fade_control.h"
+#include "frontend/on_click_down.h"
+#include "frontend/on_click_up.h"
+#include "frontend/saved_text.h"
+#include "frontend/scroll.h"
+#include "frontend/select_team_manager.h"
 #include "frontend/settings.h"
+#include "frontend/stadium_selection.h"
+#include "frontend/team.h"
+#include "frontend/team_selection.h"
 
 namespace fb {
 
@@ -12,6 +21,15 @@ void registerFrontendTypes() {
   registerinteractivesound();
   registerSettings();
   registerAskShields();
+  registerTeamSelection();
+  registerSelectTeamManager();
+  registerOnClickUp();
+  registerOnClickDown();
+  registerMenuPlayerFadeControl();
+  registerScroll();
+  registerTeam();
+  registerStadiumSelection();
+  registerSavedText();
 }
 
 }  // namespace fb
