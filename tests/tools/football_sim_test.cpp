@@ -54,6 +54,22 @@ TEST(FootballSim, TheExampleScenarioPrintsTheRecordedProbesEveryTime) {
   }
 }
 
+// Every journey in tests/scenarios (NAME.json) prints what NAME.expected recorded.
+TEST(FootballSim, TheRecordedJourneysPrintTheirProbesEveryTime) {
+  int journeys = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(FB_TEST_DIR) + "/scenarios")) {
+    if (e.path().extension() != ".json") continue;
+    std::filesystem::path expected = e.path();
+    expected.replace_extension(".expected");
+    ASSERT_TRUE(std::filesystem::exists(expected)) << e.path();
+    SimRun r = sim("scenario " + e.path().string(), true);
+    EXPECT_EQ(r.code, 0) << e.path();
+    EXPECT_EQ(r.out, slurp(expected.string())) << e.path();
+    ++journeys;
+  }
+  EXPECT_GE(journeys, 1);
+}
+
 TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
   struct Case {
     const char* name;
