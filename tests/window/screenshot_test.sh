@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a window under Xvfb with Mesa (llvmpipe): plays the match scene for two seconds
 # with the home side in red (Spain) and the away side in blue (Italy), saves the frame and
-# checks it for the pitch, both kits and the score bar (check_screenshot.py).
+# checks it for the pitch, both kits and the score bar (check_screenshot.py); then the team
+# selection screen and its stadium panel (check_selection.py).
 #   screenshot_test.sh [PATH/TO/football]
 # Without xvfb-run it says so and passes: CI machines get it from scripts/setup.sh.
 set -euo pipefail
@@ -25,3 +26,11 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene Football_Match --windowed 1280x720 \
   --prefs "$work/prefs.json" --screenshot 2 "$work/x.png"
 python3 "$here/check_screenshot.py" "$work/x.png"
+
+# Team selection, then its stadium panel after pressing Next: each picture is that screen.
+printf '{"Total_Coins": {"int": 250}}\n' >"$work/select_prefs.json"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene SelectTeams --windowed 1280x720 \
+  --prefs "$work/select_prefs.json" --screenshot 2.5 "$work/team.png" --click Canvas/TeamPanel/Next 2.6 \
+  --screenshot 3 "$work/stadium.png"
+python3 "$here/check_selection.py" team "$work/team.png"
+python3 "$here/check_selection.py" stadium "$work/stadium.png"
