@@ -20,6 +20,7 @@ void registerStadiumLook() {
       .field("grassA", &StadiumLook::grassA)
       .field("grassB", &StadiumLook::grassB)
       .field("surround", &StadiumLook::surround)
+      .field("plaza", &StadiumLook::plaza)
       .field("stands", &StadiumLook::stands)
       .field("boardFrame", &StadiumLook::boardFrame)
       .field("boardBack", &StadiumLook::boardBack)

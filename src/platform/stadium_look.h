@@ -30,6 +30,7 @@ class StadiumLook : public Component {
   Color grassA{0.24f, 0.50f, 0.17f, 1};
   Color grassB{0.29f, 0.57f, 0.21f, 1};
   Color surround{0.20f, 0.36f, 0.22f, 1};
+  Color plaza{0.41f, 0.42f, 0.41f, 1};  // the paved ground past the stands
   // The stands' faces from the pitch outward: front wall, walkway, seats (tinting the crowd),
   // back wall, rim, facade. Missing entries keep the default.
   std::vector<Color> stands{{0.10f, 0.20f, 0.45f, 1}, {0.55f, 0.56f, 0.58f, 1}, {1, 1, 1, 1},

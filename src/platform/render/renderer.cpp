@@ -165,6 +165,7 @@ struct Environment {
   float clouds = 0.7f, stars = 0, sunGlow = 1, cloudWhite = 1;
   Vec3 grassA = linear(Vec3(0.24f, 0.50f, 0.17f)), grassB = linear(Vec3(0.29f, 0.57f, 0.21f));
   Vec3 surround = linear(Vec3(0.20f, 0.36f, 0.22f));
+  Vec3 plaza = linear(Vec3(0.41f, 0.42f, 0.41f));
 };
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
@@ -187,6 +188,7 @@ void applyLook(const StadiumLook* look, Environment& env, StadiumStyle& style) {
   env.grassA = linear(look->grassA);
   env.grassB = linear(look->grassB);
   env.surround = linear(look->surround);
+  env.plaza = linear(look->plaza);
   for (size_t k = 0; k < std::size(style.stands) && k < look->stands.size(); ++k) style.stands[k] = rgb(look->stands[k]);
   style.boardFrame = rgb(look->boardFrame);
   style.boardBack = rgb(look->boardBack);
@@ -278,7 +280,7 @@ struct Renderer::Impl {
 
   MeshProgram mesh, meshDecal;
   LitProgram staticProg, pitch;
-  GLint staticTex = -1, pitchDetail = -1, pitchSize = -1, grassA = -1, grassB = -1, surround = -1;
+  GLint staticTex = -1, pitchDetail = -1, pitchSize = -1, grassA = -1, grassB = -1, surround = -1, plaza = -1;
   GLuint sky = 0, decal = 0, particle = 0;
   GLint skyInv = -1, skyCam = -1, skyZenith = -1, skyHorizon = -1, skyBelow = -1, skySun = -1, skyLook = -1;
   GLint decalViewProj = -1, particleViewProj = -1, particleLight = -1;
@@ -347,6 +349,7 @@ bool Renderer::Impl::init(const std::string& dir) {
   grassA = pitch.at("uGrassA");
   grassB = pitch.at("uGrassB");
   surround = pitch.at("uSurround");
+  plaza = pitch.at("uPlaza");
   {
     std::string v = withVersion(shaders::kSkyVertex), f = withVersion(shaders::kSkyFragment);
     sky = gl::buildProgram("sky", v.c_str(), f.c_str());
@@ -941,6 +944,7 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
     glUniform3fv(grassA, 1, &env.grassA.x);
     glUniform3fv(grassB, 1, &env.grassB.x);
     glUniform3fv(surround, 1, &env.surround.x);
+    glUniform3fv(plaza, 1, &env.plaza.x);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.get(kGrassTexture).id);
     glBindSampler(0, textures.repeatSampler());

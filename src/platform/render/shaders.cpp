@@ -141,6 +141,7 @@ uniform vec4 uPitch;  // half width (x), half length (z), goal half width, line 
 uniform vec3 uGrassA;
 uniform vec3 uGrassB;
 uniform vec3 uSurround;
+uniform vec3 uPlaza;
 in vec3 vWorld;
 out vec4 oColor;
 float band(float d, float halfWidth) {
@@ -163,7 +164,7 @@ void main() {
   vec3 grass = mix(uGrassA, uGrassB, stripe) * detail;
   // Round the pitch a darker turf; further out, past the stands, a paved plaza.
   float beyond = max(a.x - hw, a.y - hl);
-  vec3 surround = mix(uSurround, vec3(0.17, 0.18, 0.17), smoothstep(12.0, 16.0, beyond));
+  vec3 surround = mix(uSurround, uPlaza, smoothstep(12.0, 16.0, beyond));
   vec3 albedo = mix(surround * (0.85 + 0.3 * d2), grass, onPitch);
   // Markings, folded into one quadrant.
   float ex = hw - lw - 0.05, ez = hl - lw - 0.02;
