@@ -6,6 +6,7 @@
 #include "frontend/menu_player_fade_control.h"
 #include "frontend/on_click_down.h"
 #include "frontend/on_click_up.h"
+#include "frontend/preview_camera.h"
 #include "frontend/saved_text.h"
 #include "frontend/scroll.h"
 #include "frontend/select_team_manager.h"
@@ -30,6 +31,7 @@ void registerFrontendTypes() {
   registerTeam();
   registerStadiumSelection();
   registerSavedText();
+  registerPreviewCamera();
 }
 
 }  // namespace fb

@@ -1,5 +1,7 @@
 #include "frontend/team_selection.h"
 
+#include <algorithm>
+
 #include "frontend/interactive_sound.h"
 #include "frontend/team_names.h"
 #include "platform/engine.h"
@@ -66,7 +68,9 @@ void Team_Selection::onStart() { removeBanner(); }
 void Team_Selection::onFrame() {
   UIText* text = coins.get();
   if (!text) return;
-  int shown = readCoins(prefs());
+  // A balance held as text reads 0 here too; the full check (and its log line) runs when the
+  // screen opens and on a purchase, so a frame costs one look-up and no allocation.
+  int shown = std::max(0, prefs().getInt(keys::Total_Coins.name));
   if (shown == shownCoins_) return;  // the text is rebuilt only when the balance moves
   shownCoins_ = shown;
   text->text = std::to_string(shown);

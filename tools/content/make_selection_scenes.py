@@ -190,7 +190,7 @@ def change_panel():
                "meshPlayer": "Canvas/ChangeTeamPanel/PreviewPlayer/Body", "ps": "Canvas/ChangeTeamPanel/PreviewPlayer/Burst"}
     names = []
     for i, team in enumerate(TEAMS):
-        names.append(label(f"Players{i}", "  ".join(n.split()[-1] for n in roster_names(team)), (0, 215),
+        names.append(label(f"Players{i}", "  ".join(n.split()[-1] for n in roster_names(team)), (0, 250),
                            (470, 40), 22, color=[0.85, 0.9, 1, 1], active=False))
     preview = obj("Preview", [rect([1, 0], [1, 1], [-490, 0], [0, 0])], [
         obj("Crest", [centred(0, -240, 100, 100), image(sprite=CRESTS[5]), manager]),
@@ -305,9 +305,11 @@ def team_selection():
 
 
 def scene():
-    # The preview player stands on the centre spot of a stadium; the camera looks at it from the
-    # right, so it shows beside the change-team grid.
-    camera = obj("Main Camera", [{"type": "Camera", "fieldOfView": 30, "background": [0.45, 0.62, 0.85, 1]}],
+    # The preview player stands on the centre spot of a stadium; the camera keeps it in the strip
+    # beside the change-team grid, whatever the window's shape.
+    camera = obj("Main Camera", [{"type": "Camera", "fieldOfView": 30, "background": [0.45, 0.62, 0.85, 1]},
+                                 {"type": "PreviewCamera", "target": "Canvas/ChangeTeamPanel/PreviewPlayer",
+                                  "fromRight": 245, "distance": 6.5, "height": 0.8}],
                  tag="MainCamera", position=[1.92, 1.0, 6.5], rotation=[0, 180, 0])
     pitch = obj("Pitch", position=[0, -0.5, 0])
     sound = obj("InteractiveSound", [
