@@ -11,6 +11,7 @@
 #include "frontend/scroll.h"
 #include "frontend/select_team_manager.h"
 #include "frontend/settings.h"
+#include "frontend/sprite_cycle.h"
 #include "frontend/stadium_selection.h"
 #include "frontend/team.h"
 #include "frontend/team_selection.h"
@@ -32,6 +33,7 @@ void registerFrontendTypes() {
   registerStadiumSelection();
   registerSavedText();
   registerPreviewCamera();
+  registerSpriteCycle();
 }
 
 }  // namespace fb

@@ -3,6 +3,8 @@
 
 #include "frontend/menu_player_fade_control.h"
 #include "frontend/scroll.h"
+#include "frontend/sprite_cycle.h"
+#include "platform/ui.h"
 #include "platform/mesh_renderer.h"
 
 namespace fb::test {
@@ -62,6 +64,19 @@ TEST_F(ShowcaseTest, AModelWithoutTwoMaterialsKeepsStillAndSaysWhy) {
   frames(300);
   EXPECT_EQ(logs.size(), 1u);
   EXPECT_TRUE(obj("Front/Body").getComponent<MeshRenderer>()->materials[0].getTexture("_MainTex").empty());
+}
+
+TEST_F(ShowcaseTest, TheSpinnerStepsThroughItsSpritesAndHoldsWhileTimeIsFrozen) {
+  load(R"({"objects": [{"name": "Spin", "components": [{"type": "UIImage", "sprite": "a"},
+    {"type": "SpriteCycle", "sprites": ["a", "b", "c"], "interval": 0.09}]}]})");
+  const char* expected[] = {"a", "b", "c", "a"};
+  for (const char* sprite : expected) {
+    EXPECT_EQ(comp<UIImage>("Spin").sprite, sprite);
+    frames(5);
+  }
+  engine->time.timeScale = 0;
+  frames(20);
+  EXPECT_EQ(comp<UIImage>("Spin").sprite, "b");
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ def team_panel():
         button("ChangeTeam", "CHANGE TEAM", (-300, -160), (340, 84), call("Open_Change_Team_Panel")),
         label("Versus", "VS", (0, 70), (160, 90), TITLE, color=[1, 0.82, 0.2, 1]),
         label("OpponentLabel", "OPPONENT", (300, 215), (420, 50)),
-        obj("Scroller", [centred(300, 70, 210, 210), image([0.1, 0.14, 0.3, 1]), text("?", 120)]),
+        obj("Scroller", [centred(300, 70, 210, 210), image(sprite=CRESTS[0]), {"type": "SpriteCycle", "sprites": CRESTS}]),
         obj("OpponentIcon", [centred(300, 70, 210, 210), image(sprite=CRESTS[0])], [
             obj("Name", [centred(0, -135, 340, 50), text("", 36), {"type": "SavedText", "key": "Visit"}])], active=False),
         label("Drawing", "DRAWING...", (300, -65), (340, 50), color=[0.75, 0.8, 0.95, 1]),
