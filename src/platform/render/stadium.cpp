@@ -198,7 +198,8 @@ void hall(Builder& b, const std::vector<StaticVertex>& built, const StadiumStyle
     mz = std::max(mz, std::abs(v.position[2]));
     top = std::max(top, v.position[1]);
   }
-  const float x = mx + 1.5f, z = mz + 1.5f, h = std::max(top + 9.0f, 22.0f);
+  // Above the match's invisible ceiling (25 m), so a ball kept in play never flies through it.
+  const float x = mx + 1.5f, z = mz + 1.5f, h = std::max(top + 9.0f, 26.0f);
   const Vec3 up(0, 1, 0);
   b.quad(Vec3(-x, 0, z), Vec3(x, 0, z), Vec3(x, h, z), Vec3(-x, h, z), Vec3(0, 0, -1), style.hallWalls, 1);
   b.quad(Vec3(-x, 0, -z), Vec3(x, 0, -z), Vec3(x, h, -z), Vec3(-x, h, -z), Vec3(0, 0, 1), style.hallWalls, 1);
@@ -210,6 +211,22 @@ void hall(Builder& b, const std::vector<StaticVertex>& built, const StadiumStyle
     float wx = s * (x - 0.05f);
     b.quad(Vec3(wx, h - 4.5f, -z * 0.9f), Vec3(wx, h - 4.5f, z * 0.9f), Vec3(wx, h - 2.5f, z * 0.9f),
            Vec3(wx, h - 2.5f, -z * 0.9f), Vec3(-s, 0, 0), Vec3(0.78f, 0.84f, 0.92f), 0);
+  }
+  // Pillars down the walls, every 8 m or so, a shade darker.
+  const Vec3 pillar = style.hallWalls * 0.72f;
+  for (float s : {-1.0f, 1.0f}) {
+    int alongZ = std::max(2, static_cast<int>(2 * z / 8.0f));
+    for (int i = 0; i <= alongZ; ++i) {
+      float pz = -z + 2 * z * static_cast<float>(i) / static_cast<float>(alongZ), px = s * (x - 0.08f);
+      b.quad(Vec3(px, 0, pz - 0.5f), Vec3(px, 0, pz + 0.5f), Vec3(px, h, pz + 0.5f), Vec3(px, h, pz - 0.5f),
+             Vec3(-s, 0, 0), pillar, 1);
+    }
+    int alongX = std::max(2, static_cast<int>(2 * x / 8.0f));
+    for (int i = 0; i <= alongX; ++i) {
+      float qx = -x + 2 * x * static_cast<float>(i) / static_cast<float>(alongX), qz = s * (z - 0.08f);
+      b.quad(Vec3(qx - 0.5f, 0, qz), Vec3(qx + 0.5f, 0, qz), Vec3(qx + 0.5f, h, qz), Vec3(qx - 0.5f, h, qz),
+             Vec3(0, 0, -s), pillar, 1);
+    }
   }
   const float y = h - 0.05f;
   for (int row = -2; row <= 2; ++row)
