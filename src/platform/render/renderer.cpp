@@ -140,7 +140,9 @@ struct LitProgram {
 
 struct MeshProgram : LitProgram {
   GLint model = -1, bones = -1, slotColor = -1, slotParams = -1, mainTex = -1, mainOffset = -1, detailTex = -1;
+  GLint blend = -1;
   void locate() {
+    blend = at("uBlend");
     model = at("uModel");
     bones = at("uBones");
     slotColor = at("uSlotColor");
@@ -324,6 +326,14 @@ struct Renderer::Impl {
   void setLighting(const LitProgram& p, const Mat4& viewProj, Vec3 camPos) const;
   void drawWorld(const Camera& cam, float aspect, float dt);
   void drawItem(MeshItem& it, const std::array<Vec4, 6>& frustum);
+  // A model with a "Transparent/..." material waits for the blended pass.
+  static bool seeThrough(const MeshItem& it) {
+    const MeshRenderer* mr = it.renderer.get();
+    if (!mr) return false;
+    for (const Material& m : mr->materials)
+      if (startsWith(m.shader, "Transparent/")) return true;
+    return false;
+  }
   void updateParticles(float dt);
   void drawDecals(const Mat4& viewProj);
   void drawParticles(const Mat4& viewProj, const Mat4& view);
@@ -915,7 +925,13 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
   if (mesh.id) {
     setLighting(mesh, viewProj, camPos);
     if (meshDecal.id) setLighting(meshDecal, viewProj, camPos);
-    for (MeshItem& it : items) drawItem(it, frustum);
+    for (const MeshProgram* p : {&mesh, &meshDecal})
+      if (p->id) {
+        glUseProgram(p->id);
+        glUniform1f(p->blend, 0);
+      }
+    for (MeshItem& it : items)
+      if (!seeThrough(it)) drawItem(it, frustum);
   }
   gl::check("meshes");
 
@@ -975,11 +991,26 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
     stats.triangles += 1;
   }
 
-  // Transparent: decals on the ground, then the dust.
+  // Transparent: models fading in or out, decals on the ground, then the dust.
   updateParticles(dt);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  if (mesh.id) {
+    bool blendSet = false;
+    for (MeshItem& it : items) {
+      if (!seeThrough(it)) continue;
+      if (!blendSet) {
+        blendSet = true;
+        for (const MeshProgram* p : {&mesh, &meshDecal})
+          if (p->id) {
+            glUseProgram(p->id);
+            glUniform1f(p->blend, 1);
+          }
+      }
+      drawItem(it, frustum);
+    }
+  }
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);

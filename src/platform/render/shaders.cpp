@@ -69,6 +69,7 @@ uniform vec4 uSlotParams[8];  // lit amount, specular, shininess, rim
 uniform sampler2D uMainTex;
 uniform vec2 uMainOffset;
 uniform sampler2D uDetailTex;
+uniform float uBlend;  // 1 while see-through materials are drawn: the slot's alpha counts
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -87,6 +88,7 @@ void main() {
 #endif
   vec3 c = shade(albedo, normalize(vNormal), vWorld, sp.x, sp.y, sp.z, sp.w);
   oColor = encode(fog(c, vWorld));
+  oColor.a = mix(1.0, sc.a, uBlend);
 }
 )";
 
