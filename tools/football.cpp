@@ -2,6 +2,7 @@
 // headless runner, drawn by the renderer of src/platform/render.
 //   football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]
 //            [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...
+//            [--click OBJECT SECONDS]...
 // Input: keyboard (arrows/WASD steer, Z pass, X shoot, Escape/P pause, F11 full screen), the
 // mouse as a finger, touch fingers, game controllers (hot-plugged). On the screens the arrows,
 // d-pad or stick move the focus, Enter/Space or A press, Escape/Backspace or B go back.
@@ -23,6 +24,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl_audio.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -44,12 +46,19 @@ struct Options {
     bool done = false;
   };
   std::vector<Tap> taps;  // virtual buttons pressed for one frame (demos and tests)
+  struct Click {
+    std::string path;
+    double at;
+    bool done = false;
+  };
+  std::vector<Click> clicks;  // UI buttons pressed by object path (screenshots of later panels)
   bool autopilot = false;
 };
 
 const char* kUsage =
     "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
-    "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n";
+    "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n"
+    "                [--click OBJECT SECONDS]...\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +92,11 @@ bool parse(int argc, char** argv, Options& o) {
       const char* t = next();
       if (!b || !t || std::strtod(t, nullptr) < 0) return false;
       o.taps.push_back({b, std::strtod(t, nullptr)});
+    } else if (a == "--click") {
+      const char* path = next();
+      const char* t = next();
+      if (!path || !t || std::strtod(t, nullptr) < 0) return false;
+      o.clicks.push_back({path, std::strtod(t, nullptr)});
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else {
@@ -394,6 +408,13 @@ int main(int argc, char** argv) {
         if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
           tap.done = true;
           in.tapButton(tap.button);
+        }
+      for (Options::Click& click : opt.clicks)
+        if (!click.done && engine.time.unscaledTime >= click.at - 1e-6) {
+          click.done = true;
+          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(click.path) : nullptr;
+          fb::UIButton* b = o ? o->getComponent<fb::UIButton>() : nullptr;
+          if (!b || !b->click()) fb::logLine("football: --click %s: no shown, interactive button there", click.path.c_str());
         }
 
       Uint64 now = SDL_GetPerformanceCounter();

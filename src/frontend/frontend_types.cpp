@@ -10,6 +10,17 @@
 #include "frontend/settings.h"
 #include "frontend/splash_screen.h"
 #include "frontend/touch_settings.h"
+#include "frontend/menu_player_fade_control.h"
+#include "frontend/on_click_down.h"
+#include "frontend/on_click_up.h"
+#include "frontend/preview_camera.h"
+#include "frontend/saved_text.h"
+#include "frontend/scroll.h"
+#include "frontend/select_team_manager.h"
+#include "frontend/sprite_cycle.h"
+#include "frontend/stadium_selection.h"
+#include "frontend/team.h"
+#include "frontend/team_selection.h"
 
 namespace fb {
 
@@ -24,6 +35,17 @@ void registerFrontendTypes() {
   registerloadingnew();
   registerTouchSettings();
   registerMenuCamera();
+  registerTeamSelection();
+  registerSelectTeamManager();
+  registerOnClickUp();
+  registerOnClickDown();
+  registerMenuPlayerFadeControl();
+  registerScroll();
+  registerTeam();
+  registerStadiumSelection();
+  registerSavedText();
+  registerPreviewCamera();
+  registerSpriteCycle();
 }
 
 }  // namespace fb

@@ -27,6 +27,7 @@
 #include "match/shoot.h"
 #include "match/shoot_test.h"
 #include "match/spring_collider.h"
+#include "match/stadium_choice.h"
 
 namespace fb {
 
@@ -58,6 +59,7 @@ void registerMatchTypes() {
   registerFullTimeView();
   registerFullTimePanel();
   registerControlsOptions();
+  registerStadiumChoice();
 }
 
 }  // namespace fb

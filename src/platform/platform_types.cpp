@@ -6,6 +6,7 @@
 #include "platform/particles.h"
 #include "platform/touch_controls.h"
 #include "platform/physics_scene.h"
+#include "platform/stadium_look.h"
 #include "platform/ui.h"
 
 namespace fb {
@@ -18,6 +19,7 @@ void registerPlatformTypes() {
   registerParticleAndCameraTypes();
   registerTouchTypes();
   registerMeshRenderer();
+  registerStadiumLook();
 }
 
 }  // namespace fb

@@ -37,19 +37,6 @@ float rangedFloat(const PrefStore& s, const SavedKey& k, float lo, float hi, flo
 
 }  // namespace
 
-int readCoins(const PrefStore& s) {
-  if (!holdsType(s, keys::Total_Coins.name, KeyType::Int)) {
-    logLine("saved key Total_Coins is not a whole number; the balance reads as 0");
-    return 0;
-  }
-  int coins = readInt(s, keys::Total_Coins);
-  if (coins < 0) {
-    logLine("saved key Total_Coins = %d is negative; the balance reads as 0", coins);
-    return 0;
-  }
-  return coins;
-}
-
 TouchOptions readTouchOptions(const PrefStore& s) {
   TouchOptions o;
   o.floatingStick = readInt(s, keys::Stick_Mode) == 1;

@@ -1,14 +1,12 @@
-// The saved values every screen reads the same careful way: the coin balance and the touch
-// controls' options. A value out of its range or of the wrong type gets one log line and the
+// The touch controls' options, read the same careful way on every screen (the coin balance is
+// read through checked_keys.h). A value out of its range or of the wrong type gets one log line and the
 // safe value; nothing is written back, so a bad value never costs the player another one.
 #pragma once
 
 #include "platform/pref_store.h"
+#include "state/checked_keys.h"
 
 namespace fb {
-
-// "Total_Coins": a negative or non-whole-number value reads as 0.
-int readCoins(const PrefStore& s);
 
 struct TouchOptions {
   static constexpr float kMinSize = 0.75f, kMaxSize = 1.5f, kDefaultSize = 1.0f;

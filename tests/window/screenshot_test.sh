@@ -2,7 +2,8 @@
 # The game in a window under Xvfb with Mesa (llvmpipe): plays the match scene for two seconds
 # with the home side in red (Spain) and the away side in blue (Italy), saves the frame and
 # checks it for the pitch, both kits and the score bar; then opens the main menu of a fresh
-# install and checks its buttons, focus, title and the stadium behind (check_screenshot.py).
+# install and checks its buttons, focus, title and the stadium behind (check_screenshot.py); then
+# the team selection screen and its stadium panel (check_selection.py).
 #   screenshot_test.sh [PATH/TO/football]
 # Without xvfb-run it says so and passes: CI machines get it from scripts/setup.sh.
 set -euo pipefail
@@ -36,3 +37,11 @@ printf '{}\n' >"$work/fresh.json"
 xvfb-run -a -s "-screen 0 1680x720x24" "$game" --scene MainMenu --windowed 1680x720 \
   --prefs "$work/fresh.json" --screenshot 1 "$work/menu_wide.png"
 python3 "$here/check_screenshot.py" --menu "$work/menu_wide.png"
+
+# Team selection, then its stadium panel after pressing Next: each picture is that screen.
+printf '{"Total_Coins": {"int": 250}}\n' >"$work/select_prefs.json"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene SelectTeams --windowed 1280x720 \
+  --prefs "$work/select_prefs.json" --screenshot 2.5 "$work/team.png" --click Canvas/TeamPanel/Next 2.6 \
+  --screenshot 3 "$work/stadium.png"
+python3 "$here/check_selection.py" team "$work/team.png"
+python3 "$here/check_selection.py" stadium "$work/stadium.png"

@@ -64,8 +64,10 @@ def camera():
 
 
 def pitch():
+    # The ground's look is the chosen stadium's (content/stadiums.json, by "Selected_Stadium").
     items = [obj("Pitch", position=[0, -0.5, 0], components=[box([2 * HALF_WIDTH + 4, 1, 2 * HALF_LENGTH + 6],
-                                                                  bounciness=0.4, layer=GROUND_LAYER)])]
+                                                                  bounciness=0.4, layer=GROUND_LAYER),
+                                                              {"type": "StadiumLook"}, {"type": "StadiumChoice"}])]
     # Boards all round; the end boards leave the 3 m goal mouth open.
     x = HALF_WIDTH + BOARD / 2
     z = HALF_LENGTH + BOARD / 2

@@ -26,6 +26,7 @@
 #include "platform/render/stadium.h"
 #include "platform/render/textures.h"
 #include "platform/render/ui_draw.h"
+#include "platform/stadium_look.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -94,7 +95,8 @@ Kind kindOf(const std::string& shader, bool& specular, bool& known) {
   specular = false;
   known = true;
   if (shader.empty() || shader == "Kit" || shader == "Diffuse" || shader == "Lit" || shader == "Standard" ||
-      startsWith(shader, "Legacy Shaders/Diffuse") || startsWith(shader, "Mobile/Diffuse"))
+      startsWith(shader, "Legacy Shaders/Diffuse") || startsWith(shader, "Mobile/Diffuse") ||
+      startsWith(shader, "Transparent/"))
     return Kind::Lit;
   if (shader.find("Specular") != std::string::npos) {
     specular = true;
@@ -138,7 +140,9 @@ struct LitProgram {
 
 struct MeshProgram : LitProgram {
   GLint model = -1, bones = -1, slotColor = -1, slotParams = -1, mainTex = -1, mainOffset = -1, detailTex = -1;
+  GLint blend = -1;
   void locate() {
+    blend = at("uBlend");
     model = at("uModel");
     bones = at("uBones");
     slotColor = at("uSlotColor");
@@ -159,7 +163,45 @@ struct Environment {
   Vec3 zenith{0.05f, 0.15f, 0.50f};
   Vec3 horizon{0.55f, 0.66f, 0.82f};
   Vec3 below{0.25f, 0.30f, 0.28f};
+  // The sky's clouds, stars and sun disc, and the turf.
+  float clouds = 0.7f, stars = 0, sunGlow = 1, cloudWhite = 1;
+  Vec3 grassA = linear(Vec3(0.24f, 0.50f, 0.17f)), grassB = linear(Vec3(0.29f, 0.57f, 0.21f));
+  Vec3 surround = linear(Vec3(0.20f, 0.36f, 0.22f));
+  Vec3 plaza = linear(Vec3(0.41f, 0.42f, 0.41f));
 };
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The renderer's environment and the stadium's style from a scene's look (or the defaults).
+void applyLook(const StadiumLook* look, Environment& env, StadiumStyle& style) {
+  env = {};
+  style = {};
+  if (!look) return;
+  Vec3 sun = look->lightDirection;
+  env.sunDir = glm::length(sun) > 1e-4f ? glm::normalize(sun) : Vec3(0, 1, 0);
+  env.sunColor = rgb(look->lightColor);
+  env.sky = rgb(look->ambientSky);
+  env.ground = rgb(look->ambientGround);
+  env.fogDensity = look->fogDensity;
+  env.clouds = look->clouds;
+  env.cloudWhite = look->cloudWhite;
+  env.stars = look->stars;
+  env.sunGlow = look->sunGlow;
+  env.grassA = linear(look->grassA);
+  env.grassB = linear(look->grassB);
+  env.surround = linear(look->surround);
+  env.plaza = linear(look->plaza);
+  for (size_t k = 0; k < std::size(style.stands) && k < look->stands.size(); ++k) style.stands[k] = rgb(look->stands[k]);
+  style.boardFrame = rgb(look->boardFrame);
+  style.boardBack = rgb(look->boardBack);
+  style.advertTint = rgb(look->advertTint);
+  style.advertLit = look->advertLit;
+  style.floodlights = look->floodlights;
+  style.lampsOn = look->lampsOn;
+  style.hall = look->hall;
+  style.hallWalls = rgb(look->hallWalls);
+  style.hallRoof = rgb(look->hallRoof);
+}
 
 // ---- scene cache ----
 
@@ -240,9 +282,9 @@ struct Renderer::Impl {
 
   MeshProgram mesh, meshDecal;
   LitProgram staticProg, pitch;
-  GLint staticTex = -1, pitchDetail = -1, pitchSize = -1, grassA = -1, grassB = -1, surround = -1;
+  GLint staticTex = -1, pitchDetail = -1, pitchSize = -1, grassA = -1, grassB = -1, surround = -1, plaza = -1;
   GLuint sky = 0, decal = 0, particle = 0;
-  GLint skyInv = -1, skyCam = -1, skyZenith = -1, skyHorizon = -1, skyBelow = -1, skySun = -1;
+  GLint skyInv = -1, skyCam = -1, skyZenith = -1, skyHorizon = -1, skyBelow = -1, skySun = -1, skyLook = -1;
   GLint decalViewProj = -1, particleViewProj = -1, particleLight = -1;
 
   GLuint emptyVao = 0, quadIbo = 0;
@@ -251,6 +293,7 @@ struct Renderer::Impl {
   IndexRange plainRange, advertRange, crowdRange;
   bool haveStadium = false;
   StadiumLayout layout;
+  Ref<StadiumLook> look;  // the scene's, when its "Pitch" carries one
 
   // The scene as last seen.
   const Scene* scene = nullptr;
@@ -283,6 +326,14 @@ struct Renderer::Impl {
   void setLighting(const LitProgram& p, const Mat4& viewProj, Vec3 camPos) const;
   void drawWorld(const Camera& cam, float aspect, float dt);
   void drawItem(MeshItem& it, const std::array<Vec4, 6>& frustum);
+  // A model with a "Transparent/..." material waits for the blended pass.
+  static bool seeThrough(const MeshItem& it) {
+    const MeshRenderer* mr = it.renderer.get();
+    if (!mr) return false;
+    for (const Material& m : mr->materials)
+      if (startsWith(m.shader, "Transparent/")) return true;
+    return false;
+  }
   void updateParticles(float dt);
   void drawDecals(const Mat4& viewProj);
   void drawParticles(const Mat4& viewProj, const Mat4& view);
@@ -308,6 +359,7 @@ bool Renderer::Impl::init(const std::string& dir) {
   grassA = pitch.at("uGrassA");
   grassB = pitch.at("uGrassB");
   surround = pitch.at("uSurround");
+  plaza = pitch.at("uPlaza");
   {
     std::string v = withVersion(shaders::kSkyVertex), f = withVersion(shaders::kSkyFragment);
     sky = gl::buildProgram("sky", v.c_str(), f.c_str());
@@ -318,6 +370,7 @@ bool Renderer::Impl::init(const std::string& dir) {
       skyHorizon = glGetUniformLocation(sky, "uHorizon");
       skyBelow = glGetUniformLocation(sky, "uBelow");
       skySun = glGetUniformLocation(sky, "uSunDir");
+      skyLook = glGetUniformLocation(sky, "uLook");
     }
     v = withVersion(shaders::kDecalVertex);
     f = withVersion(shaders::kDecalFragment);
@@ -475,7 +528,12 @@ void Renderer::Impl::refresh(Scene& s) {
 
 void Renderer::Impl::buildStadium(Scene& s) {
   releaseStadium();
-  if (!s.find("Pitch") && !s.resolve("Pitch")) return;
+  GameObject* pitchObject = s.find("Pitch");
+  if (!pitchObject) pitchObject = s.resolve("Pitch");
+  look = pitchObject ? pitchObject->getComponent<StadiumLook>() : nullptr;
+  StadiumStyle style;
+  applyLook(look.get(), env, style);
+  if (!pitchObject) return;
   layout = {};
   const auto& objects = s.objects();
   for (const auto& o : objects) {
@@ -497,7 +555,7 @@ void Renderer::Impl::buildStadium(Scene& s) {
     layout.boards.push_back({world, box->size});
   }
   measurePitch(layout);
-  StadiumMesh m = fb::buildStadium(layout);
+  StadiumMesh m = fb::buildStadium(layout, style);
   plainRange = m.plain;
   advertRange = m.adverts;
   crowdRange = m.crowd;
@@ -843,10 +901,15 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
   Vec3 camPos = cam.transform().position();
   std::array<Vec4, 6> frustum;
   planes(viewProj, frustum);
-  // The sky follows the camera's background colour.
-  Color bg = cam.background;
-  env.horizon = linear(Vec3(bg.r, bg.g, bg.b) * 0.45f + Vec3(0.55f));
-  env.zenith = linear(Vec3(bg.r * 0.45f, bg.g * 0.62f, bg.b * 0.95f));
+  // The sky is the stadium's, else it follows the camera's background colour.
+  if (const StadiumLook* l = look.get()) {
+    env.horizon = linear(l->horizon);
+    env.zenith = linear(l->zenith);
+  } else {
+    Color bg = cam.background;
+    env.horizon = linear(Vec3(bg.r, bg.g, bg.b) * 0.45f + Vec3(0.55f));
+    env.zenith = linear(Vec3(bg.r * 0.45f, bg.g * 0.62f, bg.b * 0.95f));
+  }
   env.fog = env.horizon;
   env.below = env.horizon;  // the far ground fades into the sky without a seam
 
@@ -862,7 +925,13 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
   if (mesh.id) {
     setLighting(mesh, viewProj, camPos);
     if (meshDecal.id) setLighting(meshDecal, viewProj, camPos);
-    for (MeshItem& it : items) drawItem(it, frustum);
+    for (const MeshProgram* p : {&mesh, &meshDecal})
+      if (p->id) {
+        glUseProgram(p->id);
+        glUniform1f(p->blend, 0);
+      }
+    for (MeshItem& it : items)
+      if (!seeThrough(it)) drawItem(it, frustum);
   }
   gl::check("meshes");
 
@@ -888,11 +957,10 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
     setLighting(pitch, viewProj, camPos);
     glUniform1i(pitchDetail, 0);
     glUniform4f(pitchSize, layout.halfWidth, layout.halfLength, layout.goalHalfWidth, 0.12f);
-    Vec3 a = linear(Vec3(0.24f, 0.50f, 0.17f)), b = linear(Vec3(0.29f, 0.57f, 0.21f)),
-         sr = linear(Vec3(0.20f, 0.36f, 0.22f));
-    glUniform3fv(grassA, 1, &a.x);
-    glUniform3fv(grassB, 1, &b.x);
-    glUniform3fv(surround, 1, &sr.x);
+    glUniform3fv(grassA, 1, &env.grassA.x);
+    glUniform3fv(grassB, 1, &env.grassB.x);
+    glUniform3fv(surround, 1, &env.surround.x);
+    glUniform3fv(plaza, 1, &env.plaza.x);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.get(kGrassTexture).id);
     glBindSampler(0, textures.repeatSampler());
@@ -914,6 +982,7 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
     glUniform3fv(skyHorizon, 1, &env.horizon.x);
     glUniform3fv(skyBelow, 1, &env.below.x);
     glUniform3fv(skySun, 1, &env.sunDir.x);
+    glUniform4f(skyLook, env.clouds, env.stars, env.sunGlow, env.cloudWhite);
     glBindVertexArray(emptyVao);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -922,11 +991,26 @@ void Renderer::Impl::drawWorld(const Camera& cam, float aspect, float dt) {
     stats.triangles += 1;
   }
 
-  // Transparent: decals on the ground, then the dust.
+  // Transparent: models fading in or out, decals on the ground, then the dust.
   updateParticles(dt);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  if (mesh.id) {
+    bool blendSet = false;
+    for (MeshItem& it : items) {
+      if (!seeThrough(it)) continue;
+      if (!blendSet) {
+        blendSet = true;
+        for (const MeshProgram* p : {&mesh, &meshDecal})
+          if (p->id) {
+            glUseProgram(p->id);
+            glUniform1f(p->blend, 1);
+          }
+      }
+      drawItem(it, frustum);
+    }
+  }
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);

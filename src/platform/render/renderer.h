@@ -6,16 +6,19 @@
 // posed from their Animation's clip states and skinned on the GPU); objects that carry no
 // MeshRenderer get a built-in look: the humanoid on an Animation, the ball model on the object
 // tagged "Ball", the goal model on the parent of a Goal. A scene with a "Pitch" object gets
-// the pitch, boards, stands and sky built at load (stadium.h). Blob shadows lie under players
+// the pitch, boards, stands and sky built at load (stadium.h), in the colours, light and parts
+// of the StadiumLook on that object when it has one. Blob shadows lie under players
 // and the ball, a ring under the object tagged "PlayerSelected", and ParticleSystems emit
 // camera-facing dust. The camera is Camera::main() with the window's aspect.
 //
-// Materials: shader names map to our programs: "", "Kit", "Diffuse", "Lit", "Standard" are the
-// lit kit look ("_Color", "_MainTex" with its offset); "Specular" adds "_SpecColor" and
+// Materials: shader names map to our programs: "", "Kit", "Diffuse", "Lit", "Standard",
+// "Mobile/Diffuse" and "Transparent/..." are the lit kit look ("_Color", "_MainTex" with its offset); "Specular" adds "_SpecColor" and
 // "_Shininess"; "Unlit..." draws "_UnlitColor" (else "_Color") without light; "Decal" draws
 // "_DetailMaskTex" alpha-tested. A slot without a material keeps the model's own look for that
 // submesh name; the humanoid's "number" slot then shows the "_DetailMaskTex" of the first
-// material that has one (where the rosters put the shirt number).
+// material that has one (where the rosters put the shirt number). A model with a
+// "Transparent/..." material is drawn after everything opaque, blended by its colours' alpha
+// (the menu's kit showcase fades one kit into the next).
 //
 // Frames allocate nothing: models, clips and the stadium load when a scene starts (or gains
 // objects), a texture on its first use.

@@ -69,6 +69,7 @@ uniform vec4 uSlotParams[8];  // lit amount, specular, shininess, rim
 uniform sampler2D uMainTex;
 uniform vec2 uMainOffset;
 uniform sampler2D uDetailTex;
+uniform float uBlend;  // 1 while see-through materials are drawn: the slot's alpha counts
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -87,6 +88,7 @@ void main() {
 #endif
   vec3 c = shade(albedo, normalize(vNormal), vWorld, sp.x, sp.y, sp.z, sp.w);
   oColor = encode(fog(c, vWorld));
+  oColor.a = mix(1.0, sc.a, uBlend);
 }
 )";
 
@@ -141,6 +143,7 @@ uniform vec4 uPitch;  // half width (x), half length (z), goal half width, line 
 uniform vec3 uGrassA;
 uniform vec3 uGrassB;
 uniform vec3 uSurround;
+uniform vec3 uPlaza;
 in vec3 vWorld;
 out vec4 oColor;
 float band(float d, float halfWidth) {
@@ -163,7 +166,7 @@ void main() {
   vec3 grass = mix(uGrassA, uGrassB, stripe) * detail;
   // Round the pitch a darker turf; further out, past the stands, a paved plaza.
   float beyond = max(a.x - hw, a.y - hl);
-  vec3 surround = mix(uSurround, vec3(0.17, 0.18, 0.17), smoothstep(12.0, 16.0, beyond));
+  vec3 surround = mix(uSurround, uPlaza, smoothstep(12.0, 16.0, beyond));
   vec3 albedo = mix(surround * (0.85 + 0.3 * d2), grass, onPitch);
   // Markings, folded into one quadrant.
   float ex = hw - lw - 0.05, ez = hl - lw - 0.02;
@@ -204,6 +207,7 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 uniform vec3 uSunDir;
+uniform vec4 uLook;  // cloud cover, stars, strength of the sun's disc, how white the clouds are
 in vec3 vDir;
 out vec4 oColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -221,12 +225,14 @@ void main() {
     vec2 uv = d.xz / (d.y + 0.12) * 1.6;
     float n = noise(uv) * 0.6 + noise(uv * 2.3 + 4.1) * 0.3 + noise(uv * 5.1 + 1.7) * 0.1;
     float cloud = smoothstep(0.52, 0.8, n) * smoothstep(0.0, 0.25, d.y);
-    c = mix(c, vec3(0.95, 0.96, 1.0), cloud * 0.7);
+    c = mix(c, mix(uHorizon, vec3(0.95, 0.96, 1.0), uLook.w), cloud * uLook.x);
+    vec2 cell = floor(d.xz / (d.y + 0.05) * 90.0);
+    c += vec3(0.8, 0.85, 1.0) * (step(0.996, hash(cell)) * uLook.y * smoothstep(0.05, 0.3, d.y));
   } else {
     c = mix(uHorizon, uBelow, clamp(-d.y * 5.0, 0.0, 1.0));
   }
   float s = max(dot(d, uSunDir), 0.0);
-  c += vec3(1.0, 0.92, 0.75) * (pow(s, 600.0) * 3.0 + pow(s, 16.0) * 0.12);
+  c += vec3(1.0, 0.92, 0.75) * ((pow(s, 600.0) * 3.0 + pow(s, 16.0) * 0.12) * uLook.z);
   oColor = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
 )";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace fb {
 
@@ -56,7 +57,7 @@ class Builder {
 
 Vec3 column(const Mat4& m, int k) { return Vec3(m[k]); }
 
-void boards(Builder& frame, Builder& ads, const StadiumLayout& layout) {
+void boards(Builder& frame, Builder& ads, const StadiumLayout& layout, const StadiumStyle& style) {
   unsigned counter = 0;
   for (const BoardBox& box : layout.boards) {
     Vec3 centre = Vec3(box.world * Vec4(0, 0, 0, 1));
@@ -69,11 +70,11 @@ void boards(Builder& frame, Builder& ads, const StadiumLayout& layout) {
     Vec3 front = xFront ? ax : az, along = xFront ? az : ax;
     if (glm::dot(front, toMiddle) < 0) front = -front;
     Vec3 frontN = glm::normalize(front);
-    const Vec3 dark(0.10f, 0.11f, 0.14f);
+    const Vec3 dark = style.boardFrame;
     frame.quad(centre + ay - along - front, centre + ay + along - front, centre + ay + along + front,
                centre + ay - along + front, Vec3(0, 1, 0), dark, 1);
     frame.quad(centre - front - along - ay, centre - front + along - ay, centre - front + along + ay,
-               centre - front - along + ay, -frontN, Vec3(0.16f, 0.2f, 0.32f), 1);
+               centre - front - along + ay, -frontN, style.boardBack, 1);
     for (float s : {-1.0f, 1.0f})
       frame.quad(centre + along * s - front - ay, centre + along * s + front - ay, centre + along * s + front + ay,
                  centre + along * s - front + ay, along * s, dark, 1);
@@ -93,7 +94,7 @@ void boards(Builder& frame, Builder& ads, const StadiumLayout& layout) {
       Vec3 a = start + dir * (step * static_cast<float>(p));
       Vec3 c = a + dir * step;
       ads.quad(a - ay, c - ay, c + ay, a + ay, frontN, Vec2(0, vBottom), Vec2(1, vBottom), Vec2(1, vTop), Vec2(0, vTop),
-               Vec3(1), 0.35f);
+               style.advertTint, style.advertLit);
     }
   }
 }
@@ -104,7 +105,7 @@ void boards(Builder& frame, Builder& ads, const StadiumLayout& layout) {
 // the ends are low terraces it looks over, the sides deeper and taller, and the corners blend
 // from one to the other. Every face that shows from outside is closed, so a camera out there
 // sees a solid bowl.
-void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout) {
+void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout, const StadiumStyle& style) {
   const float X = layout.halfWidth + kStandGapSide, Z = layout.halfLength + kStandGapEnd, R = kStandCornerRadius;
   const int perCorner = 6;
   struct PathPoint {
@@ -131,8 +132,8 @@ void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout) {
                                       {10.8f, 8.2f}, {11.6f, 8.2f}, {11.6f, 0}};
   const ProfilePoint end[kPoints] = {{0, 0},     {0, 1.1f},    {0.8f, 1.1f}, {6.0f, 3.7f},
                                      {6.0f, 4.4f}, {6.6f, 4.4f}, {6.6f, 0}};
-  const Vec3 colours[kPoints - 1] = {{0.10f, 0.20f, 0.45f}, {0.55f, 0.56f, 0.58f}, {1, 1, 1},
-                                     {0.14f, 0.22f, 0.42f}, {0.50f, 0.52f, 0.56f}, {0.46f, 0.49f, 0.54f}};
+  const Vec3* colours = style.stands;
+  static_assert(std::size(StadiumStyle{}.stands) == kPoints - 1);
   auto profile = [&](const PathPoint& p, int k) {
     float t = p.out.x * p.out.x;  // 1 along the sides, 0 across the ends
     return ProfilePoint{end[k].d + (side[k].d - end[k].d) * t, end[k].h + (side[k].h - end[k].h) * t};
@@ -162,7 +163,7 @@ void stands(Builder& plain, Builder& crowd, const StadiumLayout& layout) {
   }
 }
 
-void floodlights(Builder& b, const StadiumLayout& layout) {
+void floodlights(Builder& b, const StadiumLayout& layout, const StadiumStyle& style) {
   const float X = layout.halfWidth + kStandGapSide, Z = layout.halfLength + kStandGapEnd, R = kStandCornerRadius;
   const float reach = (R + 13.0f) / std::sqrt(2.0f);
   for (float sx : {-1.0f, 1.0f})
@@ -179,7 +180,61 @@ void floodlights(Builder& b, const StadiumLayout& layout) {
       b.box(head, side * 2.2f, upward * 1.3f, toCentre * 0.25f, Vec3(0.3f, 0.31f, 0.34f), 1, false);
       Vec3 f = head + toCentre * 0.26f;
       Vec3 u = side * 2.0f, v = upward * 1.1f;
-      b.quad(f - u - v, f + u - v, f + u + v, f - u + v, toCentre, Vec3(1.0f, 0.98f, 0.9f), 0);
+      if (style.lampsOn) {
+        b.quad(f - u - v, f + u - v, f + u + v, f - u + v, toCentre, Vec3(1.0f, 0.98f, 0.9f), 0);
+      } else {
+        b.quad(f - u - v, f + u - v, f + u + v, f - u + v, toCentre, Vec3(0.62f, 0.64f, 0.66f), 1);
+      }
+    }
+}
+
+// A hall round everything built so far: four walls just outside the stands and a flat roof
+// with rows of light panels. Every face looks inward, so a camera outside a wall sees through it
+// into the hall instead of at a blank side.
+void hall(Builder& b, const std::vector<StaticVertex>& built, const StadiumStyle& style) {
+  float mx = 0, mz = 0, top = 0;
+  for (const StaticVertex& v : built) {
+    mx = std::max(mx, std::abs(v.position[0]));
+    mz = std::max(mz, std::abs(v.position[2]));
+    top = std::max(top, v.position[1]);
+  }
+  // Above the match's invisible ceiling (25 m), so a ball kept in play never flies through it.
+  const float x = mx + 1.5f, z = mz + 1.5f, h = std::max(top + 9.0f, 26.0f);
+  const Vec3 up(0, 1, 0);
+  b.quad(Vec3(-x, 0, z), Vec3(x, 0, z), Vec3(x, h, z), Vec3(-x, h, z), Vec3(0, 0, -1), style.hallWalls, 1);
+  b.quad(Vec3(-x, 0, -z), Vec3(x, 0, -z), Vec3(x, h, -z), Vec3(-x, h, -z), Vec3(0, 0, 1), style.hallWalls, 1);
+  b.quad(Vec3(x, 0, -z), Vec3(x, 0, z), Vec3(x, h, z), Vec3(x, h, -z), Vec3(-1, 0, 0), style.hallWalls * 0.92f, 1);
+  b.quad(Vec3(-x, 0, -z), Vec3(-x, 0, z), Vec3(-x, h, z), Vec3(-x, h, -z), Vec3(1, 0, 0), style.hallWalls * 0.92f, 1);
+  b.quad(Vec3(-x, h, -z), Vec3(x, h, -z), Vec3(x, h, z), Vec3(-x, h, z), -up, style.hallRoof, 1);
+  // A band of windows high on the long walls, and light panels in rows under the roof.
+  for (float s : {-1.0f, 1.0f}) {
+    float wx = s * (x - 0.05f);
+    b.quad(Vec3(wx, h - 4.5f, -z * 0.9f), Vec3(wx, h - 4.5f, z * 0.9f), Vec3(wx, h - 2.5f, z * 0.9f),
+           Vec3(wx, h - 2.5f, -z * 0.9f), Vec3(-s, 0, 0), Vec3(0.78f, 0.84f, 0.92f), 0);
+  }
+  // Pillars down the walls, every 8 m or so, a shade darker.
+  const Vec3 pillar = style.hallWalls * 0.72f;
+  for (float s : {-1.0f, 1.0f}) {
+    int alongZ = std::max(2, static_cast<int>(2 * z / 8.0f));
+    for (int i = 0; i <= alongZ; ++i) {
+      float pz = -z + 2 * z * static_cast<float>(i) / static_cast<float>(alongZ), px = s * (x - 0.08f);
+      b.quad(Vec3(px, 0, pz - 0.5f), Vec3(px, 0, pz + 0.5f), Vec3(px, h, pz + 0.5f), Vec3(px, h, pz - 0.5f),
+             Vec3(-s, 0, 0), pillar, 1);
+    }
+    int alongX = std::max(2, static_cast<int>(2 * x / 8.0f));
+    for (int i = 0; i <= alongX; ++i) {
+      float qx = -x + 2 * x * static_cast<float>(i) / static_cast<float>(alongX), qz = s * (z - 0.08f);
+      b.quad(Vec3(qx - 0.5f, 0, qz), Vec3(qx + 0.5f, 0, qz), Vec3(qx + 0.5f, h, qz), Vec3(qx - 0.5f, h, qz),
+             Vec3(0, 0, -s), pillar, 1);
+    }
+  }
+  const float y = h - 0.05f;
+  for (int row = -2; row <= 2; ++row)
+    for (int col = -3; col <= 3; ++col) {
+      Vec3 c(static_cast<float>(row) * x * 0.3f, y, static_cast<float>(col) * z * 0.25f);
+      const float hw = 1.6f, hl = 0.5f;
+      b.quad(c + Vec3(-hw, 0, -hl), c + Vec3(hw, 0, -hl), c + Vec3(hw, 0, hl), c + Vec3(-hw, 0, hl), -up,
+             Vec3(1.0f, 0.98f, 0.92f), 0);
     }
 }
 
@@ -204,13 +259,17 @@ void measurePitch(StadiumLayout& layout) {
   if (hl < 1e8f && hl > 2) layout.halfLength = hl;
 }
 
-StadiumMesh buildStadium(const StadiumLayout& layout) {
+StadiumMesh buildStadium(const StadiumLayout& layout, const StadiumStyle& style) {
   StadiumMesh mesh;
   std::vector<uint32_t> plainIdx, advertIdx, crowdIdx;
   Builder plain(mesh.vertices, plainIdx), adverts(mesh.vertices, advertIdx), crowd(mesh.vertices, crowdIdx);
-  boards(plain, adverts, layout);
-  stands(plain, crowd, layout);
-  floodlights(plain, layout);
+  boards(plain, adverts, layout, style);
+  stands(plain, crowd, layout, style);
+  if (style.hall) {
+    hall(plain, mesh.vertices, style);
+  } else if (style.floodlights) {
+    floodlights(plain, layout, style);
+  }
   mesh.plain = {0, static_cast<uint32_t>(plainIdx.size())};
   mesh.adverts = {mesh.plain.count, static_cast<uint32_t>(advertIdx.size())};
   mesh.crowd = {mesh.plain.count + mesh.adverts.count, static_cast<uint32_t>(crowdIdx.size())};
