@@ -70,7 +70,7 @@ TEST_F(FlowTest, TheSplashWaitsForOkOnceThenForTheAdAsTheNetworkAndTheAdLayerAll
   }
 }
 
-const char* kMenu = R"({"objects": [
+const char* kFlowMenu = R"({"objects": [
   {"name": "Menu", "components": [{"type": "MainMenu", "Warning_Panel": "Warning", "OK_Quick": "Warning/OkQuick",
      "OK_Career": "Warning/OkCareer", "Career_Mode_Button": "Career", "Quick_Match_Button": "Quick",
      "Quick_Match_Lock": "QuickLock", "Career_Mode_Lock": "CareerLock"}]},
@@ -100,7 +100,7 @@ TEST_F(FlowTest, TheModeButtonsFollowTheirOwnGateKeys) {
     restart(false, true);
     engine->prefs().setInt("IsTrainingModeCompleted", c.career);
     engine->prefs().setInt("IsTrainingModeCompletedd", c.quick);
-    load(kMenu);
+    load(kFlowMenu);
     EXPECT_EQ(comp<UIImage>("Career").color.r == 1.0f, c.white) << c.name;
     EXPECT_EQ(comp<UIImage>("Quick").color.r == 1.0f, c.white) << c.name;
     EXPECT_EQ(obj("QuickLock").activeSelf(), c.quick != 1) << c.name;
@@ -119,7 +119,7 @@ TEST_F(FlowTest, TheModeButtonsFollowTheirOwnGateKeys) {
 }
 
 TEST_F(FlowTest, TheWarningShowsTheOkOfThePressedModeAndItsHandlersLoadWithoutAGate) {
-  load(kMenu);
+  load(kFlowMenu);
   MainMenu& m = comp<MainMenu>("Menu");
   m.Quick_Match_Button_Pressed();
   EXPECT_TRUE(obj("Warning/OkQuick").activeSelf());

@@ -9,7 +9,7 @@
 namespace fb::test {
 namespace {
 
-const char* kMenu = R"({"objects": [
+const char* kSettingsMenu = R"({"objects": [
   {"name": "Panel", "active": false, "components": [{"type": "Settings", "Slider_Music": "Panel/Music",
     "Slider_Sound": "Panel/Sound"}], "children": [
     {"name": "Music", "components": [{"type": "UISlider", "onValueChanged": [
@@ -24,14 +24,14 @@ const char* kMenu = R"({"objects": [
 
 class SettingsTest : public World {
  protected:
-  void SetUp() override { load(kMenu); }
+  void SetUp() override { load(kSettingsMenu); }
   void openPanel() {
     obj("Panel").setActive(false);
     obj("Panel").setActive(true);
   }
   // The next screen: the same menu again, its sounds there from the start.
   void nextScene() {
-    load(kMenu);
+    load(kSettingsMenu);
     obj("Music").setActive(true);
     obj("Sound").setActive(true);
     frames(1);

@@ -19,7 +19,7 @@ constexpr float kTolerance = 1e-4f;
 
 // The controller's phase machine is parked (its timer never runs out) so each test sets the
 // phase itself; the ball's own steps are off, so only the camera moves anything.
-const char* kPitch = R"({"objects": [
+const char* kCameraPitch = R"({"objects": [
   {"name": "InGame", "tag": "MainCamera", "position": [5, 8, -3], "components": [
     {"type": "CoreGame", "timeToChangeState": 1e9}, {"type": "Camera"},
     {"type": "MyCamera", "Ball": "Ball", "targetOffsetPos": [10, 10, -10]}]},
@@ -40,7 +40,7 @@ const char* kPitch = R"({"objects": [
 class CameraTest : public World {
  protected:
   void SetUp() override {
-    load(kPitch);
+    load(kCameraPitch);
     frames(1);  // starts everything in PLAYING: the camera has made its first move
     place({5, 8, -3});
   }

@@ -12,7 +12,7 @@ namespace fb::test {
 namespace {
 
 // The match's layout: stick bottom left (x 40..280, y 440..680 on 1280x720), shoot bottom right.
-const char* kControls = R"({"objects": [
+const char* kOptionsControls = R"({"objects": [
   {"name": "Stick", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "offsetMin": [40, 40],
      "offsetMax": [280, 280]}, {"type": "UIImage", "color": [1, 1, 1, 0.55]}, {"type": "VirtualStick"}]},
   {"name": "Shoot", "components": [{"type": "UIRect", "anchorMin": [1, 0], "anchorMax": [1, 0], "offsetMin": [-170, 70],
@@ -36,7 +36,7 @@ TEST_F(ControlsOptionsTest, SizeOpacityAndSideAreLaidOntoTheControlsAtKickOff) {
       {"left-handed", {false, 1.0f, 0.6f, true}, {1000, 440, 240, 240}, {40, 520, 130, 130}},
   };
   for (const Case& c : cases) {
-    load(kControls);
+    load(kOptionsControls);
     engine->prefs().setInt("Stick_Mode", c.options.floatingStick ? 1 : 0);
     writeTouchOptions(engine->prefs(), c.options);
     frames(1);
@@ -51,7 +51,7 @@ TEST_F(ControlsOptionsTest, SizeOpacityAndSideAreLaidOntoTheControlsAtKickOff) {
 
 TEST_F(ControlsOptionsTest, AFloatingStickCentresWhereTheThumbLandsOnItsHalf) {
   engine->prefs().setInt("Stick_Mode", 1);
-  load(kControls);
+  load(kOptionsControls);
   frames(1);
   ASSERT_TRUE(comp<VirtualStick>("Stick").floating);
   Input& in = engine->input;
@@ -76,7 +76,7 @@ TEST_F(ControlsOptionsTest, AFloatingStickCentresWhereTheThumbLandsOnItsHalf) {
   frames(1);
   // A fixed stick takes only its own rectangle.
   engine->prefs().setInt("Stick_Mode", 0);
-  load(kControls);
+  load(kOptionsControls);
   frames(1);
   in.pointerDown(3, {500, 200});
   frames(1);

@@ -14,7 +14,7 @@
 namespace fb::test {
 namespace {
 
-const char* kControls = R"({"objects": [
+const char* kControlsScene = R"({"objects": [
   {"name": "Ball", "tag": "Ball", "position": [0, 1, 0], "components": [
     {"type": "Rigidbody", "mass": 0.43, "useGravity": false}, {"type": "SphereCollider", "radius": 0.11},
     {"type": "Ball"}]},
@@ -37,7 +37,7 @@ class Controls : public World {
  protected:
   void SetUp() override {
     engine->time.timeScale = 0.5f;  // left over from elsewhere: the pause menu starts the match at 1
-    load(kControls);
+    load(kControlsScene);
     frames(1);
   }
   Ball& ball() { return comp<Ball>("Ball"); }

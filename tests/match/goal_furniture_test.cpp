@@ -13,7 +13,7 @@
 namespace fb::test {
 namespace {
 
-const char* kPitch = R"({"objects": [
+const char* kFurniturePitch = R"({"objects": [
   {"name": "InGame", "tag": "MainCamera", "components": [{"type": "CoreGame", "Ball": "Ball",
     "User_Goal_Img": "UserGoal", "Opponent_Goal_Img": "OpponentGoal"}]},
   {"name": "Ball", "tag": "Ball", "position": [0, 1, 0], "components": [
@@ -49,7 +49,7 @@ const char* kPitch = R"({"objects": [
 class GoalFurniture : public World {
  protected:
   void SetUp() override {
-    load(kPitch);
+    load(kFurniturePitch);
     frames(1);
   }
   CoreGame& core() { return comp<CoreGame>("InGame"); }

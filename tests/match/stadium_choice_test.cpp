@@ -12,7 +12,7 @@
 namespace fb::test {
 namespace {
 
-const char* kPitch = R"({"objects": [{"name": "Pitch", "components": [{"type": "StadiumLook"},
+const char* kStadiumPitch = R"({"objects": [{"name": "Pitch", "components": [{"type": "StadiumLook"},
   {"type": "StadiumChoice"}]}]})";
 
 class StadiumChoiceTest : public World {
@@ -38,7 +38,7 @@ TEST_F(StadiumChoiceTest, TheShippedStadiumsLookApartAndBadSavedIndexesPlayInSta
     if (c.saved.is_number_float()) engine->prefs().setFloat("Selected_Stadium", c.saved.get<float>());
     if (c.saved.is_string()) engine->prefs().setString("Selected_Stadium", c.saved.get<std::string>());
     logs.clear();
-    load(kPitch);
+    load(kStadiumPitch);
     EXPECT_EQ(chosen(), c.stadium) << c.what;
     EXPECT_EQ(logs.size(), c.lines) << c.what;
     EXPECT_EQ(look().hall, c.stadium == 2) << c.what;
@@ -101,7 +101,7 @@ TEST_F(StadiumFiles, ABrokenListOrEntryLeavesTheScenesLookWhole) {
 
 TEST_F(StadiumFiles, AListShorterThanTheDefaultTakesItsFirstStadium) {
   std::ofstream(dir_ / "stadiums.json") << R"({"stadiums": [{"look": {"stars": 0.5}}]})";
-  load(kPitch);
+  load(kStadiumPitch);
   EXPECT_EQ(comp<StadiumChoice>("Pitch").chosen, 0);
   EXPECT_EQ(comp<StadiumLook>("Pitch").stars, 0.5f);
 }

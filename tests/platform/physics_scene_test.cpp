@@ -13,7 +13,7 @@ class PhysicsSceneTest : public World {
   int count(const std::string& entry) { return static_cast<int>(std::count(journal().begin(), journal().end(), entry)); }
 };
 
-const char* kPitch = R"({"objects": [
+const char* kPhysicsPitch = R"({"objects": [
   {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
   {"name": "Ball", "tag": "Ball", "position": [0, 0.11, 0], "components": [
      {"type": "Rigidbody", "mass": 0.43}, {"type": "SphereCollider", "radius": 0.11}, {"type": "Recorder"}]},
@@ -28,7 +28,7 @@ const char* kPitch = R"({"objects": [
 ]})";
 
 TEST_F(PhysicsSceneTest, ABallRestsOnTheGroundAndMovesTheObject) {
-  load(kPitch);
+  load(kPhysicsPitch);
   comp<Rigidbody>("Ball").setVelocity({0, 0, 2});
   frames(25);
   Vec3 p = obj("Ball").transform.position();
@@ -37,7 +37,7 @@ TEST_F(PhysicsSceneTest, ABallRestsOnTheGroundAndMovesTheObject) {
 }
 
 TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsChildCollider) {
-  load(kPitch);
+  load(kPhysicsPitch);
   frames(2);
   journal().clear();
   GameObject& runner = obj("Runner");
@@ -53,7 +53,7 @@ TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsCh
 }
 
 TEST_F(PhysicsSceneTest, TriggersTellBothSidesOnceOnEntryAndExit) {
-  load(kPitch);
+  load(kPhysicsPitch);
   GameObject& ball = obj("Ball");
   ball.transform.setPosition({0, 1, 4});
   frames(1);
@@ -67,7 +67,7 @@ TEST_F(PhysicsSceneTest, TriggersTellBothSidesOnceOnEntryAndExit) {
 }
 
 TEST_F(PhysicsSceneTest, HiddenCollidersLeaveTheWorldAndSwitchingToKinematicHoldsTheBall) {
-  load(kPitch);
+  load(kPhysicsPitch);
   frames(2);
   Rigidbody& rb = comp<Rigidbody>("Ball");
   rb.setKinematic(true);
