@@ -1,5 +1,6 @@
 #include "frontend/ask_shield.h"
 
+#include "match/core_game.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -14,6 +15,9 @@ std::string spriteName(const std::string& path) {
 
 void AskShield::onStart() {
   std::string team = Engine::current().prefs().getString(key());
+  // In a match the crest is the team that plays, which differs from the saved name when that
+  // names no team and the side plays as another.
+  if (CoreGame* core = CoreGame::Instance.get()) team = std::string(key()) == "Local" ? core->homeTeamName : core->awayTeamName;
   UIImage* image = gameObject().getComponent<UIImage>();
   if (team.empty() || !image) return;
   for (const std::string& s : shields)

@@ -6,7 +6,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
-#include "frontend/team_names.h"
+#include "state/team_names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"

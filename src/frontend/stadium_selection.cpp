@@ -1,7 +1,7 @@
 #include "frontend/stadium_selection.h"
 
 #include "frontend/interactive_sound.h"
-#include "frontend/team_names.h"
+#include "state/team_names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"

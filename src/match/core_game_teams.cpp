@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
 #include "state/saved_keys.h"
+#include "state/team_names.h"
 
 namespace fb {
 
@@ -164,15 +165,13 @@ const std::vector<Color>& kitToWear(const Roster& roster, const std::vector<Colo
   return kitsClash(*rival, roster.colors) ? roster.colors2 : roster.colors;
 }
 
-void applyRoster(CoreGame& core, const std::string& path, const char* side, std::vector<Color>& colors,
-                 const std::vector<Ref<Player>>& players, ChooseFn choose, const std::vector<Color>* rival) {
+// False, with nothing changed, when the roster cannot be read; `fault` says why.
+bool applyRoster(CoreGame& core, const std::string& path, const char* side, std::vector<Color>& colors,
+                 const std::vector<Ref<Player>>& players, ChooseFn choose, const std::vector<Color>* rival,
+                 std::string& fault) {
   Roster roster;
-  std::string fault = readRoster(path, roster);
-  if (!fault.empty()) {
-    logLine("roster %s not applied, the %s side keeps the scene's players and kit: %s", path.c_str(), side,
-            fault.c_str());
-    return;
-  }
+  fault = readRoster(path, roster);
+  if (!fault.empty()) return false;
   if (!roster.colors2Fault.empty())
     logLine("roster %s: second kit left out, the %s side wears its first kit: %s", path.c_str(), side,
             roster.colors2Fault.c_str());
@@ -186,6 +185,7 @@ void applyRoster(CoreGame& core, const std::string& path, const char* side, std:
     (core.*choose)(i, e.name, e.skin, e.type, nullptr);
     if (Player* p = i >= 1 ? playerAt(players, i - 1) : nullptr) p->Speed = e.speed;
   }
+  return true;
 }
 
 void applyEntry(const std::vector<Ref<Player>>& side, const std::vector<Color>& colors, int i, const std::string& name,
@@ -215,10 +215,23 @@ void CoreGame::LoadTeams(const std::string& _localTeam, const std::string& _visi
   const PrefStore& p = Engine::current().prefs();
   homeTeamName = hasKey(p, keys::Local) ? _localTeam : "EEUU";
   awayTeamName = hasKey(p, keys::Visit) ? _visitTeam : "Germany";
-  std::string home = "Teams/" + homeTeamName, away = "Teams/" + awayTeamName;
-  // The home side always wears its first kit; the away side changes when the shirts clash.
-  applyRoster(*this, home, "home", colorsTeamLocal, playersLocal, &CoreGame::ChoosePlayerSingle, nullptr);
-  applyRoster(*this, away, "away", colorsTeamVisit, playersVisit, &CoreGame::ChooseOponentSingle, &colorsTeamLocal);
+  // The home side always wears its first kit; the away side changes when the shirts clash. A
+  // side whose team has no readable roster plays as the first team the other side is not.
+  auto apply = [this](std::string& team, const std::string& other, const char* side, std::vector<Color>& colors,
+                      const std::vector<Ref<Player>>& players, ChooseFn choose, const std::vector<Color>* rival) {
+    std::string fault;
+    if (applyRoster(*this, "Teams/" + team, side, colors, players, choose, rival, fault)) return;
+    std::string fallback = teamName(0) == other ? teamName(1) : teamName(0);
+    logLine("roster Teams/%s not applied (%s); the %s side plays as %s", team.c_str(), fault.c_str(), side,
+            fallback.c_str());
+    team = fallback;
+    if (!applyRoster(*this, "Teams/" + team, side, colors, players, choose, rival, fault))
+      logLine("roster Teams/%s not applied either (%s); the %s side keeps the scene's players and kit", team.c_str(),
+              fault.c_str(), side);
+  };
+  apply(homeTeamName, awayTeamName, "home", colorsTeamLocal, playersLocal, &CoreGame::ChoosePlayerSingle, nullptr);
+  apply(awayTeamName, homeTeamName, "away", colorsTeamVisit, playersVisit, &CoreGame::ChooseOponentSingle,
+        &colorsTeamLocal);
 }
 
 void CoreGame::ChoosePlayerSingle(int i, const std::string& name, const std::string& skin, const std::string& type,

@@ -96,6 +96,28 @@ TEST_F(ShippedRosters, WithoutSavedTeamsItIsEeuuAtHomeAgainstGermany) {
   EXPECT_TRUE(logs.empty()) << logs[0];
 }
 
+TEST_F(ShippedRosters, ASavedNameOfNoTeamPlaysAsTheFirstTeamTheOtherSideIsNot) {
+  struct Case {
+    const char *local, *visit, *home, *away;
+  } cases[] = {
+      {"Nope", "Spain", "France", "Spain"},
+      {"Spain", "", "Spain", "France"},
+      {"France", "../Teams/Italy", "France", "England"},
+      {"Nope", "France", "England", "France"},
+  };
+  for (const Case& c : cases) {
+    logs.clear();
+    engine->prefs().setString("Local", c.local);
+    engine->prefs().setString("Visit", c.visit);
+    load(plainMatch());
+    EXPECT_EQ(core().homeTeamName, c.home) << c.local << " v " << c.visit;
+    EXPECT_EQ(core().awayTeamName, c.away) << c.local << " v " << c.visit;
+    EXPECT_FALSE(home(0).Name.empty());
+    EXPECT_FALSE(away(0).Name.empty());
+    EXPECT_EQ(countMentions(logs, "roster"), 1) << c.local << " v " << c.visit;
+  }
+}
+
 TEST_F(ShippedRosters, EveryPairingShowsTwoShirtsThatStandApartAndTheHomeKitNeverChanges) {
   // Lit turf as it shows in the window; a shirt close to it would melt into the pitch.
   const Color grass{0.30f, 0.63f, 0.24f, 1};
@@ -336,8 +358,9 @@ TEST_F(RosterFiles, TheAwaySideChangesKitOnlyWhenItsShirtClashesWithTheHomeShirt
        kClear, 0},
       {"a broken second kit is left out", roster(players, white),
        rosterWithSecondKit(players, offWhite, "<c red=\"1\" green=\"2\"/>"), kWhite, kOffWhite, kClear, 1},
+      // Two lines: the broken roster, then the first team that this content lacks too.
       {"a broken home roster: nothing to clash with", "<team/>", rosterWithSecondKit(players, offWhite, navy), kClear,
-       kOffWhite, kClear, 1},
+       kOffWhite, kClear, 2},
   };
   for (const Case& c : cases) {
     logs.clear();
@@ -404,9 +427,11 @@ TEST_F(RosterFiles, ABrokenRosterLeavesItsSideAsBuiltAndSaysWhyOnce) {
     for (int i = 0; i < 3; ++i) expectAsBuilt("Home", i, c.what);
     for (const Color& k : core().colorsTeamLocal) EXPECT_EQ(k, kClear) << c.what;
     EXPECT_EQ(player("Away", 0).Name, "Away One") << c.what;
-    ASSERT_EQ(countMentions(logs, "roster"), 1) << c.what;
+    // The side then tries the first team, which this content does not hold either.
+    ASSERT_EQ(countMentions(logs, "roster"), 2) << c.what;
     EXPECT_TRUE(mentions(logs, "Teams/Home")) << c.what << ": " << logs[0];
     EXPECT_TRUE(mentions(logs, c.fault)) << c.what << ": " << logs[0];
+    EXPECT_TRUE(mentions(logs, "plays as France")) << c.what << ": " << logs[0];
   }
 }
 

@@ -1,5 +1,5 @@
-// The eight national teams in the order every list of the selection screens uses: a team's
-// index is the index of its slot, icon, crest and price.
+// The eight national teams in the order every list of the game uses: a team's index is the
+// index of its slot, icon, crest and price on the selection screens.
 #pragma once
 
 #include <array>
