@@ -11,6 +11,7 @@
 #include "match/core_game.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "progression/training_mode.h"
 #include "state/saved_keys.h"
 
 namespace fb {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 constexpr int kAimFrames = 12;
+constexpr int kReadingFrames = 50;
 
 // Where the pilot runs with the ball: the gaps of the cone rows of task 3, the keeper's blind
 // side in task 5, then the goal.
@@ -53,6 +55,14 @@ void TrainingPilot::steer(Engine& e, float dx, float dz) {
 
 void TrainingPilot::drive(Engine& e) {
   ++frame_;
+  if (Training_Mode_Controller* t = Training_Mode_Controller::instance.get())
+    if (GameObject* panel = t->Objective_Panel.get(); panel && panel->activeInHierarchy()) {
+      // Read the objective for a second, then press OK.
+      if (++reading_ >= kReadingFrames)
+        if (GameObject* ok = panel->transform.find("Box/Ok") ? &panel->transform.find("Box/Ok")->gameObject() : nullptr)
+          if (UIButton* b = ok->getComponent<UIButton>()) b->click();
+      return;
+    }
   Input& in = e.input;
   in.setKey("z", false);
   in.setAxis("Horizontal", 0, InputSource::Keyboard);

@@ -34,7 +34,8 @@ class TrainingPilot {
   int frame_ = 0;
   int hold_ = 0;      // frames the shoot key has been held
   size_t waypoint_ = 0;
-  int aim_ = 0;       // frames spent turning to the target before the shot
+  int aim_ = 0;
+  int reading_ = 0;   // frames the objective has been up       // frames spent turning to the target before the shot
 };
 
 TrainingReport runTraining(const TrainingOptions& options);

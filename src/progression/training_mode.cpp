@@ -45,6 +45,10 @@ int Training_Mode_Controller::checkedLevel() {
   return fixed;
 }
 
+// Still from the scene's very first frame, so nothing scheduled at the start falls due behind
+// the objective.
+void Training_Mode_Controller::onCreate() { setTimeScale(kPanelTimeScale); }
+
 void Training_Mode_Controller::onEnable() {
   instance = this;
   TrainingHooks::hideCoinBars = &hideCoinBars;

@@ -27,6 +27,7 @@ class Training_Mode_Controller : public Component {
   Ref<UIText> Objective_Text;
   std::vector<std::string> Task_Objective_Texts;  // indexed by level number
 
+  void onCreate() override;
   void onEnable() override;
   void onStart() override;
   void onFrame() override;

@@ -157,3 +157,24 @@ TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot wins every training task well inside the minute a person is given, through the
+// controls the task opens; a level outside the ladder is refused.
+TEST(FootballSim, TheAutopilotWinsEveryTrainingTask) {
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    SimRun r = sim("training --level " + std::to_string(level), true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::string head = "training level " + std::to_string(level) + ": won in ";
+    ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    double seconds = std::stod(r.out.substr(head.size()));
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 30.0);
+  }
+  for (const char* bad : {"training --level 0", "training --level 6", "training --level x", "training --speed 2"})
+    EXPECT_EQ(sim(bad, true).code, 2) << bad;
+}
+
+}  // namespace

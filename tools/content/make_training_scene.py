@@ -199,8 +199,9 @@ def result_panel(name, title, won):
     box_children = [text("Title", at(0, 150, 760, 70), title, TITLE)]
     if won:
         for i, x in enumerate([-110, 0, 110]):
+            # Up from the start: every task is won with all three stars.
             box_children.append(ui(f"Star{i + 1}", [at(x, 55 + (12 if i == 1 else 0), 96, 96),
-                                                    {"type": "UIImage", "sprite": "Textures/UI/star"}], active=False))
+                                                    {"type": "UIImage", "sprite": "Textures/UI/star"}]))
         box_children.append(text("Body", at(0, -35, 700, 50), "Well played. Next takes you to the next task.", 28))
         box_children.append(ui("Coin", [at(0, -35, 10, 10), {"type": "UIImage", "color": [0, 0, 0, 0]}], active=False))
     else:
