@@ -85,6 +85,11 @@ void Training_Mode_Controller::onStart() {
   if (UIText* t = Objective_Text.get())
     if (const std::string* words = at(Task_Objective_Texts, level)) t->text = *words;
   show(Pause_button, true);
+  // The coin bar shows the balance it is named for (a training task earns nothing).
+  if (GameObject* bar = Top_Coins_Bar.get())
+    if (Transform* t = bar->transform.find("Coins"))
+      if (UIText* coins = t->gameObject().getComponent<UIText>())
+        coins->text = std::to_string(readInt(Engine::current().prefs(), keys::Total_Coins));
   openControls(false, false, false);
   if (CoreGame* core = CoreGame::Instance.get()) {
     show(core->Player_Team_to_Off, false);
