@@ -97,19 +97,16 @@ void Training_Mode_Controller::onStart() {
     show(core->Control_Input, false);
   }
   setTimeScale(kPanelTimeScale);
-  holdStill_ = true;
 }
 
-// The match's pause menu starts at normal speed; whichever of the two starts first, the
-// objective keeps the game still.
+// The match's pause menu starts, and resumes, at normal speed: while the objective is up the
+// game stays still behind it.
 void Training_Mode_Controller::onFrame() {
-  if (!holdStill_) return;
-  holdStill_ = false;
-  if (Objective_Panel && Objective_Panel->activeSelf()) setTimeScale(kPanelTimeScale);
+  if (Objective_Panel && Objective_Panel->activeInHierarchy() && Engine::current().time.timeScale == 1.0f)
+    setTimeScale(kPanelTimeScale);
 }
 
 void Training_Mode_Controller::Training_Ok_Button_Pressed() {
-  holdStill_ = false;
   CoreGame* core = CoreGame::Instance.get();
   if (core) {
     show(core->Player_Team_to_Off, true);

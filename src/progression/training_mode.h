@@ -41,7 +41,6 @@ class Training_Mode_Controller : public Component {
  private:
   Ball* ball() const;
   void openControls(bool stick, bool pass, bool shoot);
-  bool holdStill_ = false;  // the objective is up and no frame has run yet
 };
 
 // The task's target: a ball that enters the volume completes the task 0.4 s later.

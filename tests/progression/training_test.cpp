@@ -6,6 +6,7 @@
 
 #include "match/ball.h"
 #include "match/core_game.h"
+#include "match/pause_script.h"
 #include "platform/physics_scene.h"
 #include "platform/services.h"
 #include "progression/training_mode.h"
@@ -174,6 +175,18 @@ TEST_F(TrainingTest, OnlyTaskFiveFailsOnTheKeeper) {
   ball().onContactStart(c);
   frames(40);
   EXPECT_FALSE(shown("Canvas/LevelFailed"));
+}
+
+TEST_F(TrainingTest, PausingBehindTheObjectiveResumesToAStillGame) {
+  start(4);
+  PauseScript& pause = comp<PauseScript>("Canvas/PauseButton");
+  pause.pause();
+  frames(10);
+  pause.pause();  // resume sets normal speed ...
+  frames(1);
+  EXPECT_FLOAT_EQ(engine->time.timeScale, kStill);  // ... but the objective is still up
+  ok();
+  EXPECT_FLOAT_EQ(engine->time.timeScale, 1.0f);
 }
 
 TEST_F(TrainingTest, AWonMatchInTrainingHidesTheCoinBars) {
