@@ -29,8 +29,8 @@ struct Point {
 };
 const std::vector<Point>& route(int level) {
   static const std::vector<Point> straight = {{0, 21}};
-  static const std::vector<Point> cones = {{-5, -3.5f}, {-5, -0.5f}, {5, 2.5f}, {5, 5.5f}, {-4, 8.5f}, {-4, 11.5f},
-                                           {0, 21}};
+  static const std::vector<Point> cones = {{-5, -3.5f}, {-5, -0.5f}, {5, 2.5f}, {5, 5.5f},
+                                           {-4, 8.5f},  {-4, 11.5f}, {0, 21}};
   static const std::vector<Point> keeper = {{-3.5f, 13.5f}};
   return level == 3 ? cones : level == 5 ? keeper : straight;
 }

@@ -32,10 +32,10 @@ class TrainingPilot {
   void steer(Engine& e, float dx, float dz);
   int level_;
   int frame_ = 0;
-  int hold_ = 0;      // frames the shoot key has been held
+  int hold_ = 0;  // frames the shoot key has been held
   size_t waypoint_ = 0;
   int aim_ = 0;
-  int reading_ = 0;   // frames the objective has been up       // frames spent turning to the target before the shot
+  int reading_ = 0;  // frames the objective has been up       // frames spent turning to the target before the shot
 };
 
 TrainingReport runTraining(const TrainingOptions& options);

@@ -115,11 +115,20 @@ void Training_Mode_Controller::Training_Ok_Button_Pressed() {
   show(Objective_Panel, false);
   switch (RunState::Selected_Level_No) {
     case 1:
-    case 3: openControls(true, false, false); break;
-    case 2: openControls(false, true, false); break;
-    case 4: openControls(false, false, true); break;
-    case 5: openControls(true, false, true); break;
-    default: break;
+    case 3:
+      openControls(true, false, false);
+      break;
+    case 2:
+      openControls(false, true, false);
+      break;
+    case 4:
+      openControls(false, false, true);
+      break;
+    case 5:
+      openControls(true, false, true);
+      break;
+    default:
+      break;
   }
   if (core) show(core->Control_Input, true);
   setTimeScale(1);

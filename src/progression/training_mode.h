@@ -65,10 +65,10 @@ class Training_Mode_Player_Activation : public Component {
 class Training_Task_Layout : public Component {
  public:
   Vec3 ball{0};
-  Ref<GameObject> holder;            // starts the task with the ball at his feet
-  Ref<GameObject> homeSide;          // its children take the places in `home`, in order
+  Ref<GameObject> holder;    // starts the task with the ball at his feet
+  Ref<GameObject> homeSide;  // its children take the places in `home`, in order
   std::vector<Vec3> home;
-  Ref<GameObject> awaySide;          // its children not in `away` sit the task out
+  Ref<GameObject> awaySide;  // its children not in `away` sit the task out
   std::vector<Ref<GameObject>> away;
 
   void onEnable() override;

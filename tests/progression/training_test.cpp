@@ -52,8 +52,8 @@ TEST_F(TrainingTest, EachTaskOpensOnlyItsControlsAfterOk) {
     bool stick, pass, shoot;
     std::vector<std::string> players;  // of the human side, once the task runs
   } cases[] = {
-      {1, true, false, false, {"Striker"}},         {2, false, true, false, {"Striker", "Mate"}},
-      {3, true, false, false, {"Striker"}},         {4, false, false, true, {"Striker"}},
+      {1, true, false, false, {"Striker"}}, {2, false, true, false, {"Striker", "Mate"}},
+      {3, true, false, false, {"Striker"}}, {4, false, false, true, {"Striker"}},
       {5, true, false, true, {"Striker"}},
   };
   for (const Case& c : cases) {
@@ -164,6 +164,22 @@ TEST_F(TrainingTest, TaskFiveIsFailedByABallThatTouchesTheKeeper) {
   const auto& all = static_cast<MemoryAnalytics&>(*engine->services().analytics).events();
   EXPECT_EQ(all.back().param, "Level_No ");
   EXPECT_EQ(all.back().value, 3);  // the career count, as the failure reports it
+}
+
+TEST_F(TrainingTest, ABallInTheNetOffTheKeeperSchedulesBothEndings) {
+  start(5);
+  ok();
+  Collision c;
+  c.gameObject = &obj("AwayTeam/GoalKeeper");
+  ball().onContactStart(c);                                                                      // failure due in 0.5 s
+  comp<Training_Mode_Goal>("Levels/Task5/Target").onTriggerEnter(comp<SphereCollider>("Ball"));  // success in 0.4 s
+  frames(21);
+  EXPECT_TRUE(shown("Canvas/LevelComplete"));
+  EXPECT_FALSE(shown("Canvas/LevelFailed"));
+  // The completion panel holds the game all but still, so the failure comes due a long while later.
+  engine->time.timeScale = 1;
+  frames(10);
+  EXPECT_TRUE(shown("Canvas/LevelFailed"));
 }
 
 TEST_F(TrainingTest, OnlyTaskFiveFailsOnTheKeeper) {
