@@ -182,6 +182,22 @@ TEST_F(TrainingTest, ABallInTheNetOffTheKeeperSchedulesBothEndings) {
   EXPECT_TRUE(shown("Canvas/LevelFailed"));
 }
 
+TEST_F(TrainingTest, TheRowsOfConesLetTheBallThroughOnlyAtTheirGaps) {
+  struct Case {
+    float x;
+    bool through;
+  } cases[] = {{0, false}, {-5, true}, {-9, false}, {-3.5f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("x " + std::to_string(c.x));
+    start(3);
+    ok();
+    obj("HomeTeam").setActive(false);  // nobody in the way but the cones
+    roll({c.x, 0.11f, -4}, {0, 0, 8});
+    frames(40);
+    EXPECT_EQ(obj("Ball").transform.position().z > -2, c.through);
+  }
+}
+
 TEST_F(TrainingTest, OnlyTaskFiveFailsOnTheKeeper) {
   // Level 4 has a defender and no keeper; the same touch in a level-1 set-up fails nothing.
   start(1);
