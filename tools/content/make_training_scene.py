@@ -9,7 +9,7 @@ The tasks (the level being played picks one set-up under "Levels"; the home side
   1 stick only: run the ball into the empty goal from 9 m out
   2 pass button only: pass to the team-mate (the ball's second contact ends it)
   3 stick only: take the ball through the gaps of three rows of cones and into the goal
-  4 shoot button only: score before the defender running in takes the ball
+  4 shoot button only: score from 3.5 m before the defender running in takes the ball
   5 stick and shoot: score past the keeper; a ball that touches him fails the task
 
 Shared look: panels [0.05, 0.08, 0.2, 0.92], buttons [0.1, 0.35, 0.75, 0.95] with white 36 px
@@ -177,7 +177,7 @@ def levels():
         task(2, [0, BALL_Y, 0.7], [[0, 0, 0], [0, 0, 9]], holder="HomeTeam/Striker"),
         task(3, [0, BALL_Y, -7.3], [[0, 0, -8]], holder="HomeTeam/Striker",
              extra=[goal_volume()] + [cone_row(i + 1, z, g) for i, (z, g) in enumerate(CONE_ROWS)]),
-        task(4, [0, BALL_Y, 15.2], [[0, 0, 14.5]], away=["AwayTeam/Defender"], holder="HomeTeam/Striker",
+        task(4, [0, BALL_Y, 16.5], [[0, 0, 15.8]], away=["AwayTeam/Defender"], holder="HomeTeam/Striker",
              extra=[goal_volume()]),
         task(5, [0, BALL_Y, 5.7], [[0, 0, 5]], away=["AwayTeam/GoalKeeper"], holder="HomeTeam/Striker",
              extra=[goal_volume()]),
