@@ -2,7 +2,7 @@
 // headless runner, drawn by the renderer of src/platform/render.
 //   football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]
 //            [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...
-//            [--click OBJECT SECONDS]...
+//            [--click OBJECT SECONDS]... [--training-level N]
 // Input: keyboard (arrows/WASD steer, Z pass, X shoot, Escape/P pause, F11 full screen), the
 // mouse as a finger, touch fingers, game controllers (hot-plugged). On the screens the arrows,
 // d-pad or stick move the focus, Enter/Space or A press, Escape/Backspace or B go back.
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "state/saved_keys.h"
+#include "training_runner.h"
 #include "game_types.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -53,12 +55,13 @@ struct Options {
   };
   std::vector<Click> clicks;  // UI buttons pressed by object path (screenshots of later panels)
   bool autopilot = false;
+  int trainingLevel = 0;  // a training task to start in (and for the autopilot to play)
 };
 
 const char* kUsage =
     "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
     "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n"
-    "                [--click OBJECT SECONDS]...\n";
+    "                [--click OBJECT SECONDS]... [--training-level 1..5]\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -99,6 +102,11 @@ bool parse(int argc, char** argv, Options& o) {
       o.clicks.push_back({path, std::strtod(t, nullptr)});
     } else if (a == "--autopilot") {
       o.autopilot = true;
+    } else if (a == "--training-level") {
+      const char* v = next();
+      if (!v) return false;
+      o.trainingLevel = static_cast<int>(std::strtol(v, nullptr, 10));
+      if (o.trainingLevel < 1 || o.trainingLevel > 5) return false;
     } else {
       return false;
     }
@@ -302,6 +310,11 @@ int main(int argc, char** argv) {
     fb::Renderer renderer;
     if (!renderer.init(engine.resources().contentDir()))
       fb::logLine("football: some of the renderer's programs did not build; drawing what did");
+    if (opt.trainingLevel) {
+      fb::RunState::is_Training_Mode = true;
+      fb::RunState::Selected_Level_No = opt.trainingLevel;
+      if (opt.scene.empty()) opt.scene = "Training_Gameplay";
+    }
     std::string first = opt.scene.empty() ? engine.resources().setting("firstScene", "Football_Match") : opt.scene;
     if (!engine.loadSceneNow(first)) {
       std::string fallback = engine.resources().setting("fallbackScene", "");
@@ -313,6 +326,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);
     Fingers fingers;
     fb::Autopilot autopilot;
+    fb::TrainingPilot trainingPilot(opt.trainingLevel);
     bool fullscreen = opt.fullscreen;
     std::vector<double> frameMs;
     if (opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
@@ -403,7 +417,11 @@ int main(int argc, char** argv) {
       }
       readKeyboard(in);
       pads.read(in);
-      if (opt.autopilot) autopilot.drive(engine);
+      if (opt.autopilot && opt.trainingLevel) {
+        trainingPilot.drive(engine);
+      } else if (opt.autopilot) {
+        autopilot.drive(engine);
+      }
       for (Options::Tap& tap : opt.taps)
         if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
           tap.done = true;

@@ -6,6 +6,7 @@
 
 #include "match_runner.h"
 #include "scenario_runner.h"
+#include "training_runner.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ int usage() {
                "  football-sim scenario FILE    run a scenario file (format: docs/scenario-format.md)\n"
                "  football-sim match [--home TEAM] [--away TEAM] [--seed N] [--difficulty Easy|Medium|Hard]\n"
                "                     [--time-match MINUTES] [--json]\n"
-               "  football-sim batch --matches N [--seed N] [same options as match]\n";
+               "  football-sim batch --matches N [--seed N] [same options as match]\n"
+               "  football-sim training --level 1..5 [--seed N]   play one training task with the autopilot\n";
   return 2;
 }
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     return fb::runScenarioFile(argv[2], std::cout, std::cerr);
   }
   if (cmd == "match") return fb::matchCommand(argc, argv, std::cout, std::cerr);
+  if (cmd == "training") return fb::trainingCommand(argc, argv, std::cout, std::cerr);
   if (cmd == "batch") return fb::batchCommand(argc, argv, std::cout, std::cerr);
   if (cmd == "--help" || cmd == "-h") {
     usage();

@@ -8,6 +8,7 @@
 #include "match/core_game.h"
 #include "match/goal_keeper.h"
 #include "match/player.h"
+#include "match/training_hooks.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
@@ -121,6 +122,9 @@ void Ball::readInput() {
   bShootButton = in.getKey("x") || pressiPhoneShootButton || in.getButton("Fire2");
   if ((in.getKeyUp("x") || in.getButtonUp("Fire2")) && playerPressing_.get() == owner.get())
     pressiPhoneShootButtonEnded = true;
+  if (!stickEnabled) fHorizontal = fVertical = 0;
+  if (!passEnabled) bPassButton = pressiPhonePassButton = false;
+  if (!shootEnabled) bShootButton = pressiPhoneShootButton = pressiPhoneShootButtonEnded = false;
   if (bShootButton) {
     if (GameObject* holder = owner.get()) playerPressing_ = holder;
     timeShootButtonPressed += frameTime();
@@ -254,6 +258,35 @@ void Ball::onLateFrame() {
   shadow->transform.setRotation(Quat(1, 0, 0, 0));
 }
 
+// The level-2 task ends when the ball has been passed on: every star, and the game all but still.
+void Ball::Level_win_for_Level_2_Training_Mode() {
+  CoreGame* core = controller();
+  if (!core) return;
+  if (GameObject* panel = core->completepanel.get()) {
+    panel->transform.localScale = Vec3(1);
+    panel->setActive(true);
+  }
+  TrainingHooks::hideBars();
+  if (GameObject* o = core->Control_Input.get()) o->setActive(false);
+  if (GameObject* o = core->Player_Team_to_Off.get()) o->setActive(false);
+  for (const Ref<GameObject>& star : core->Win_Stars)
+    if (GameObject* o = star.get()) o->setActive(true);
+  Engine::current().time.timeScale = 0.00001f;
+}
+
+// The level-5 task is lost when the ball touches the keeper.
+void Ball::Level_Failed_Training_Mode() {
+  CoreGame* core = controller();
+  if (!core) return;
+  if (GameObject* o = core->Control_Input.get()) o->setActive(false);
+  if (GameObject* o = core->Player_Team_to_Off.get()) o->setActive(false);
+  if (GameObject* o = core->Level_failed_Screen.get()) o->setActive(true);
+  Engine& e = Engine::current();
+  e.time.timeScale = 0.000001f;
+  e.services().ads->showInterstitial();
+  e.services().analytics->logEvent("Level_Failed", "Level_No ", readInt(e.prefs(), keys::Unlocked_Levels_Of_Panel1));
+}
+
 void registerBall() {
   registerType<Ball>("Ball")
       .field("owner", &Ball::owner)
@@ -277,6 +310,9 @@ void registerBall() {
           "playerPressing", [](const Ball& b) { return b.playerPressing_; },
           [](Ball& b, Ref<GameObject> o) { b.playerPressing_ = o; })
       .field("player_collider", &Ball::player_collider)
+      .field("stickEnabled", &Ball::stickEnabled)
+      .field("passEnabled", &Ball::passEnabled)
+      .field("shootEnabled", &Ball::shootEnabled)
       .field("maxFlightHeight", &Ball::maxFlightHeight)
       .field("playAreaMin", &Ball::playAreaMin)
       .field("playAreaMax", &Ball::playAreaMax)

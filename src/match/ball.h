@@ -58,10 +58,14 @@ class Ball : public Component {
 
   void ActivateNearestPlayer();
   void ActivateNearestOponent();
-  // The endings of training tasks 2 and 5, called after a delay by the contact rules. The
-  // training mode fills them in with its panels; until then they do nothing.
-  void Level_win_for_Level_2_Training_Mode() {}
-  void Level_Failed_Training_Mode() {}
+  // Which of the user's controls the ball listens to, whatever raised them (on-screen control,
+  // key or pad): a training task opens only some of them.
+  bool stickEnabled = true, passEnabled = true, shootEnabled = true;
+
+  // The endings of training tasks 2 and 5, called after a delay by the contact rules: the
+  // completion panel with all its stars, or the failure screen.
+  void Level_win_for_Level_2_Training_Mode();
+  void Level_Failed_Training_Mode();
 
   Rigidbody* body() const { return gameObject().getComponent<Rigidbody>(); }
   float radius() const;  // of its sphere collider

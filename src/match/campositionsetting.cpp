@@ -23,7 +23,7 @@ struct Zone {
 // third it keeps a little more distance behind. Measured with `football-sim batch
 // --camera-stats`.
 constexpr Zone kZones[] = {
-    {"rit", {8, 13, -4}},
+    {"rit", {7, 15, -1}},
     {"left", {7, 14, -4}},
     {"center", {8, 13, -7}},
 };

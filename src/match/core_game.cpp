@@ -4,6 +4,7 @@
 #include "match/goal_keeper.h"
 #include "match/player.h"
 #include "match/scorer_time_hud.h"
+#include "match/training_hooks.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -311,6 +312,7 @@ void CoreGame::Level_Win() {
   }
   show(Player_Team_to_Off, false);
   show(Opponent_Team_to_Off, false);
+  TrainingHooks::hideBars();
   int n = readInt(prefs(), keys::Unlocked_Levels_Of_Training_Mode);
   if (n <= 5) writeInt(prefs(), keys::Unlocked_Levels_Of_Training_Mode, n == 4 ? 4 : n + 1);
   for (const Ref<GameObject>& star : Win_Stars) show(star, true);

@@ -7,7 +7,7 @@ namespace fb {
 
 void Pass::onLateFrame() {
   fb::Ball* ball = Ball.get();
-  if (ball && Engine::current().input.getButtonDown("Fire2")) ball->pressiPhonePassButton = true;
+  if (ball && ball->passEnabled && Engine::current().input.getButtonDown("Fire2")) ball->pressiPhonePassButton = true;
 }
 
 void registerPass() { registerType<Pass>("Pass").field("Ball", &Pass::Ball); }

@@ -7,7 +7,7 @@ namespace fb {
 
 void Shoot::onFrame() {
   fb::Ball* ball = Ball.get();
-  if (!ball) return;
+  if (!ball || !ball->shootEnabled) return;
   const Input& in = Engine::current().input;
   // A press wins over a release seen in the same frame.
   if (in.getButtonDown("Fire1")) {

@@ -153,6 +153,12 @@ class Builder {
         return fail(path, "each component needs a \"type\"");
       std::string typeName = c["type"].get<std::string>();
       const TypeInfo* type = Registry::instance().find(typeName);
+      bool optional = c.contains("optional") && c["optional"].is_boolean() && c["optional"].get<bool>();
+      if (!type && optional) {
+        // A part of the game this build does not have: the object goes without it.
+        logLine("%s: no component type \"%s\" in this build, left out", path.c_str(), typeName.c_str());
+        continue;
+      }
       if (!type) return fail(path, "unknown component type \"" + typeName + "\"");
       Component& comp = scene_.addComponent(o, *type);
       if (!fieldsOf(c, comp, base, path, true)) return false;
@@ -162,7 +168,7 @@ class Builder {
 
   bool fieldsOf(const Json& c, Component& comp, GameObject* base, const std::string& path, bool skipType) {
     for (auto it = c.begin(); it != c.end(); ++it) {
-      if (skipType && it.key() == "type") continue;
+      if (skipType && (it.key() == "type" || it.key() == "optional")) continue;
       if (it.key() == "enabled") {
         if (!it->is_boolean()) return fail(path, comp.type().name + ".enabled must be true or false");
         comp.setEnabled(it->get<bool>());

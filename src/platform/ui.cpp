@@ -21,6 +21,8 @@ std::string FieldCodec<OpBinding>::set(OpBinding& b, const Json& j, const RefRes
   b.op = j["op"].get<std::string>();
   b.arg = j.contains("arg") ? j["arg"] : Json();
   const TypeInfo* t = Registry::instance().find(b.component);
+  // An optional binding may name a part of the game this build does not have; it then does nothing.
+  if (!t && j.contains("optional") && j["optional"].is_boolean() && j["optional"].get<bool>()) return {};
   if (!t) return "binding names unknown component \"" + b.component + "\"";
   if (!t->op(b.op)) return "binding names unknown operation " + b.component + "." + b.op;
   return {};

@@ -312,6 +312,8 @@ TEST_F(BallTest, TrainingTasksAreToldOfTheRightContacts) {
   EXPECT_TRUE(engine->isInvoking(b));
   frames(26);
   EXPECT_FALSE(engine->isInvoking(b));
+  EXPECT_FLOAT_EQ(engine->time.timeScale, 0.000001f);  // the failure screen holds the game still
+  engine->time.timeScale = 1;
 
   RunState::Selected_Level_No = 2;
   b.player_collider = 0;
@@ -322,6 +324,7 @@ TEST_F(BallTest, TrainingTasksAreToldOfTheRightContacts) {
   b.onContactStart(touch("Board", {0, 1, 0}));
   EXPECT_TRUE(engine->isInvoking(b));  // the second contact wins it, 1.5 s later
   frames(76);
+  EXPECT_FLOAT_EQ(engine->time.timeScale, 0.00001f);  // the completion panel came up
   b.onContactStart(touch("Board", {0, 1, 0}));
   EXPECT_FALSE(engine->isInvoking(b));
   EXPECT_EQ(b.player_collider, 3);

@@ -137,7 +137,7 @@ TEST_F(CameraTest, ZonesSetTheOffsetByTheirTag) {
     const char* zone;
     Vec3 offset;
   } cases[] = {
-      {"Rit", {8, 13, -4}},
+      {"Rit", {7, 15, -1}},
       {"Left", {7, 14, -4}},
       {"Center", {8, 13, -7}},
   };
@@ -170,16 +170,16 @@ TEST_F(CameraTest, ALoftedBallIsTrailedLowerThanItFlies) {
 TEST_F(CameraTest, InTheAwayThirdTheCameraStaysBesideThePlayInsideTheGround) {
   Rigidbody& body = *obj("Ball").getComponent<Rigidbody>();
   body.setVelocity({0, 0, 10});
-  for (int i = 0; i < 100 && camera().targetOffsetPos != Vec3(8, 13, -4); ++i) frames(1);
-  ASSERT_EQ(camera().targetOffsetPos, Vec3(8, 13, -4)) << "the ball never reached the zone";
+  for (int i = 0; i < 100 && camera().targetOffsetPos != Vec3(7, 15, -1); ++i) frames(1);
+  ASSERT_EQ(camera().targetOffsetPos, Vec3(7, 15, -1)) << "the ball never reached the zone";
   body.setVelocity(Vec3(0));
   obj("Ball").transform.setPosition({6, 0, 19});  // by the away goal line, near the camera's side
   for (int i = 0; i < 200; ++i) frames(1);
   Vec3 at = cameraAt().position();
-  // Settled one step past the touchline bound and 4 m short of the ball along the pitch, never
+  // Settled one step past both bounds, beside and just short of the ball, never
   // over the stands (their front is 2.6 m past the side boards and 3 m past the end ones).
-  EXPECT_NEAR(at.x, MyCamera::kMaxX + 0.1f * (6 + 8 - MyCamera::kMaxX), 1e-3f);
-  EXPECT_NEAR(at.z, 19 - 4, 1e-3f);
+  EXPECT_NEAR(at.x, MyCamera::kMaxX + 0.1f * (6 + 7 - MyCamera::kMaxX), 1e-3f);
+  EXPECT_NEAR(at.z, MyCamera::kMaxZ + 0.1f * (19 - 1 - MyCamera::kMaxZ), 1e-3f);
   EXPECT_LT(at.x, 12.6f);
   EXPECT_LT(at.z, 23.0f);
 }

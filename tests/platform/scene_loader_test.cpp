@@ -73,6 +73,9 @@ TEST_F(SceneLoaderTest, BadFilesAreRefusedWithTheObjectAndFieldNamed) {
       {R"({"objects": [{"prefab": "NoPrefab"}]})", "NoPrefab"},
       {R"({"objects": [{"prefab": "Player", "set": {"Arm": {}}}]})", "Arm"},
       {R"({"objects": [{"name": "X", "components": [{"type": "UIButton", "onClick": [{"target": "X", "component": "UIButton", "op": "Explode"}]}]}]})", "Explode"},
+      // Only a type this build lacks may be left out; an optional known type still checks its fields.
+      {R"({"objects": [{"name": "X", "components": [{"type": "Recorder", "optional": true, "nofield": 1}]}]})", "nofield"},
+      {R"({"objects": [{"name": "X", "components": [{"type": "UIButton", "onClick": [{"target": "X", "component": "Nope", "op": "Go", "optional": 1}]}]}]})", "Nope"},
   };
   for (const Case& c : cases) EXPECT_NE(buildError(c.json).find(c.mentions), std::string::npos) << c.json;
 }
@@ -95,6 +98,21 @@ TEST_F(SceneLoaderTest, ButtonsRunTheirBindingsOnlyWhenInteractiveAndShown) {
   obj("B").setActive(false);
   EXPECT_FALSE(b.click());
   EXPECT_EQ(t.marks, 1);
+}
+
+TEST_F(SceneLoaderTest, OptionalPartsThisBuildLacksAreLeftOutWithOneLogLine) {
+  logs.clear();
+  load(R"({"objects": [
+    {"name": "T", "components": [{"type": "Recorder"}, {"type": "NotBuiltYet", "optional": true, "anyField": 1}]},
+    {"name": "B", "components": [{"type": "UIButton",
+       "onClick": [{"target": "T", "component": "NotBuiltYet", "op": "Go", "optional": true},
+                   {"target": "T", "component": "Recorder", "op": "Mark"}]}]}
+  ]})");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("NotBuiltYet"), std::string::npos);
+  EXPECT_EQ(obj("T").components().size(), 1u);
+  EXPECT_TRUE(comp<UIButton>("B").click());  // the missing part does nothing, the rest runs
+  EXPECT_EQ(comp<Recorder>("T").marks, 1);
 }
 
 TEST_F(SceneLoaderTest, PrefabsInstantiatedAtRunTimeGetFieldsBeforeCreation) {

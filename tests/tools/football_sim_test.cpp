@@ -16,9 +16,20 @@ struct SimRun {
   std::string out;
 };
 
+// The build's paths, read at run time: GCC 12 warns falsely (-Warray-bounds) about copying a
+// string literal of some lengths into a std::string, and these lengths depend on the checkout.
+const std::string& simPath() {
+  static const std::string path = FB_SIM_PATH;
+  return path;
+}
+const std::string& testDir() {
+  static const std::string dir = FB_TEST_DIR;
+  return dir;
+}
+
 // Standard error joins the output unless `quiet`.
 SimRun sim(const std::string& args, bool quiet = false) {
-  std::string cmd = std::string(FB_SIM_PATH) + " " + args + (quiet ? " 2>/dev/null" : " 2>&1");
+  std::string cmd = simPath() + " " + args + (quiet ? " 2>/dev/null" : " 2>&1");
   SimRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -44,8 +55,8 @@ std::string scenarioFile(const std::string& name, const std::string& text) {
 }
 
 TEST(FootballSim, TheExampleScenarioPrintsTheRecordedProbesEveryTime) {
-  const std::string example = std::string(FB_TEST_DIR) + "/../docs/examples/goal_phases.json";
-  std::string expected = slurp(std::string(FB_TEST_DIR) + "/scenarios/goal_phases.expected");
+  const std::string example = testDir() + "/../docs/examples/goal_phases.json";
+  std::string expected = slurp(testDir() + "/scenarios/goal_phases.expected");
   ASSERT_FALSE(expected.empty());
   for (int i = 0; i < 2; ++i) {
     SimRun r = sim("scenario " + example, true);
@@ -154,6 +165,27 @@ TEST(FootballSim, ClicksCallsAndProbesReachTheScene) {
             "{\"component\":\"CoreGame\",\"field\":\"score_local\",\"object\":\"InGame\",\"probe\":\"field\",\"value\":3}\n"
             "{\"component\":\"CoreGame\",\"field\":\"score_local\",\"object\":\"InGame\",\"probe\":\"field\",\"value\":0}\n"
             "{\"probe\":\"timeScale\",\"value\":1.0}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The autopilot wins every training task well inside the minute a person is given, through the
+// controls the task opens; a level outside the ladder is refused.
+TEST(FootballSim, TheAutopilotWinsEveryTrainingTask) {
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    SimRun r = sim("training --level " + std::to_string(level), true);
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::string head = "training level " + std::to_string(level) + ": won in ";
+    ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    double seconds = std::stod(r.out.substr(head.size()));
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 30.0);
+  }
+  for (const char* bad : {"training --level 0", "training --level 6", "training --level x", "training --speed 2"})
+    EXPECT_EQ(sim(bad, true).code, 2) << bad;
 }
 
 }  // namespace

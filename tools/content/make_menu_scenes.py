@@ -4,7 +4,6 @@
   content/scenes/Splash.json             the first scene: privacy notice, then the loading screen
   content/scenes/MainMenu.json           the main menu with its settings, store, quit and warning panels
   content/scenes/Career_Mode.json        the career screen's place-holder: a way back and a friendly
-  content/scenes/Training_Gameplay.json  the training task's place-holder: a way home
   content/Textures/UI/button_hero.png    the big green mode buttons (tinted grey while locked)
   content/Textures/UI/logo_ball.png      the ball beside the title
   content/Textures/UI/padlock.png        the lock on a mode button that is not open yet
@@ -221,11 +220,6 @@ def career_mode():
         button("Back", at(170, -120, 300, 80), "BACK", [bind("Flow", "HomeButtonHUD", "OnClick")], back=True)])
 
 
-def training():
-    return placeholder("TRAINING", "The training tasks open here.", [
-        button("Home", at(0, -120, 300, 80), "HOME", [bind("Flow", "HomeButtonHUD", "OnClick")], back=True)])
-
-
 # ---- sprites ----
 
 def hero_button():
@@ -267,8 +261,7 @@ def write_json(name, scene):
 
 
 if __name__ == "__main__":
-    for name, build in [("Splash", splash), ("MainMenu", main_menu), ("Career_Mode", career_mode),
-                        ("Training_Gameplay", training)]:
+    for name, build in [("Splash", splash), ("MainMenu", main_menu), ("Career_Mode", career_mode)]:
         write_json(name, build())
     for rel, data in [hero_button(), logo_ball(), padlock()]:
         with open(os.path.join(tex.OUT, rel), "wb") as f:

@@ -1,0 +1,6 @@
+// Registers the training mode's components.
+#pragma once
+
+namespace fb {
+void registerTrainingTypes();
+}
