@@ -3,6 +3,7 @@
 #include "frontend/frontend_types.h"
 #include "match/match_registration.h"
 #include "platform/platform_types.h"
+#include "progression/progression_types.h"
 #include "state/state_types.h"
 
 namespace fb {
@@ -17,6 +18,7 @@ void registerGameTypes() {
   registerStateTypes();
   registerMatchTypes();
   registerFrontendTypes();
+  registerProgressionTypes();
 }
 
 }  // namespace fb

@@ -1,5 +1,6 @@
 #include "platform/platform_types.h"
 
+#include "platform/ad_card.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/mesh_renderer.h"
@@ -18,6 +19,7 @@ void registerPlatformTypes() {
   registerParticleAndCameraTypes();
   registerTouchTypes();
   registerMeshRenderer();
+  registerAdCard();
 }
 
 }  // namespace fb
