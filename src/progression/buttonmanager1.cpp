@@ -18,6 +18,14 @@ namespace {
 
 void normalSpeed() { Engine::current().time.timeScale = 1; }
 
+// The loading screen waits at another scale; our UI lays out by rectangles, so it is also shown.
+void showLoading(const Ref<GameObject>& screen) {
+  if (GameObject* l = screen.get()) {
+    l->transform.localScale = Vec3(1);
+    l->setActive(true);
+  }
+}
+
 }  // namespace
 
 void buttonmanager1::onStart() { Engine::current().audio().setListenerVolume(1.0f); }
@@ -87,7 +95,7 @@ void buttonmanager1::Restart_Button_Pressed() {
 
 void buttonmanager1::Home_Button_Pressed() {
   playSharedClick();
-  if (GameObject* l = Loading_Screen.get()) l->transform.localScale = Vec3(1);
+  showLoading(Loading_Screen);
   normalSpeed();
   invoke("Change_Scene_To_Main_Menu", kHomeDelay);
   if (Ads* ads = flow::services().ads.get()) ads->showInterstitial();
@@ -105,7 +113,7 @@ void buttonmanager1::Training_Mode_Scene() { Engine::current().requestScene(flow
 
 void buttonmanager1::Enable_Loading_Screen() {
   if (CoreGame* core = CoreGame::Instance.get()) flow::show(core->Cash_Icon, false);
-  if (GameObject* l = Loading_Screen.get()) l->transform.localScale = Vec3(1);
+  showLoading(Loading_Screen);
 }
 
 void registerbuttonmanager1() {
