@@ -23,6 +23,8 @@
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl_audio.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -44,12 +46,14 @@ struct Options {
     bool done = false;
   };
   std::vector<Tap> taps;  // virtual buttons pressed for one frame (demos and tests)
+  std::vector<Tap> clicks;  // UI buttons (object paths) pressed at a time (screenshots of a screen's states)
   bool autopilot = false;
 };
 
 const char* kUsage =
     "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
-    "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n";
+    "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n"
+    "                [--click OBJECT SECONDS]...\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +87,11 @@ bool parse(int argc, char** argv, Options& o) {
       const char* t = next();
       if (!b || !t || std::strtod(t, nullptr) < 0) return false;
       o.taps.push_back({b, std::strtod(t, nullptr)});
+    } else if (a == "--click") {
+      const char* b = next();
+      const char* t = next();
+      if (!b || !t || std::strtod(t, nullptr) < 0) return false;
+      o.clicks.push_back({b, std::strtod(t, nullptr)});
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else {
@@ -394,6 +403,13 @@ int main(int argc, char** argv) {
         if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
           tap.done = true;
           in.tapButton(tap.button);
+        }
+      for (Options::Tap& c : opt.clicks)
+        if (!c.done && engine.time.unscaledTime >= c.at - 1e-6) {
+          c.done = true;
+          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(c.button) : nullptr;
+          fb::UIButton* b = o ? o->getComponent<fb::UIButton>() : nullptr;
+          if (!b || !b->click()) fb::logLine("--click: no shown, interactive button at %s", c.button.c_str());
         }
 
       Uint64 now = SDL_GetPerformanceCounter();

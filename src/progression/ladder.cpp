@@ -78,12 +78,7 @@ TrainingStep trainingNext(int t, int selectedLevel) {
   return step;
 }
 
-int trainingWinCount(int t) {
-  if (t > kLastTrainingLevel) return t;
-  return t == 4 ? 4 : t + 1;
-}
-
-int trainingRewardCount(int t) {
+int trainingCountStep(int t) {
   if (t > kLastTrainingLevel) return t;
   return t + 1 == kLastTrainingLevel ? t : t + 1;
 }

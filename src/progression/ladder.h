@@ -44,9 +44,8 @@ struct TrainingStep {
 };
 TrainingStep trainingNext(int t, int selectedLevel);
 
-// A training win raises the count by one up to 6, except that 4 stays 4.
-int trainingWinCount(int t);
-// A rewarded ad for a training level: one more while t is at most 5, but never opening 5.
-int trainingRewardCount(int t);
+// The count step of a training win and of a rewarded video for a training level: one more
+// while t is at most 5, except that 4 stays 4 (neither opens the last task; only Next does).
+int trainingCountStep(int t);
 
 }  // namespace fb::ladder

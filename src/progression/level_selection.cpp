@@ -93,7 +93,7 @@ void Level_Selection::Change_Scene_to_Training_Mode() { Engine::current().reques
 
 void Level_Selection::reward() {
   PrefStore& p = flow::prefs();
-  writeInt(p, keys::Unlocked_Levels_Of_Training_Mode, ladder::trainingRewardCount(ladder::trainingProgress(p)));
+  writeInt(p, keys::Unlocked_Levels_Of_Training_Mode, ladder::trainingCountStep(ladder::trainingProgress(p)));
   Refresh();
 }
 

@@ -36,7 +36,7 @@ REWARDS = "Rewards"
 CAREER_LEVELS = 11       # level indices 0 to 10: every value the career progress can open
 TRAINING_LEVELS = 5      # tasks 1 to 5
 PAGE_ONE = 6             # career levels 0 to 5 on the first page, 6 to 10 on the second
-PITCH = 190              # level buttons are 170 px squares, 20 px apart
+PITCH = 180              # level buttons are 160 px squares, 20 px apart
 PAGE_WIDTH = 1280
 LOCKED = [0.22, 0.25, 0.34, 1]
 REWARD_BUTTON = [0.85, 0.55, 0.1, 0.95]
@@ -51,11 +51,11 @@ def level_button(panel, index, number, x, reward_id=None):
     """A big square level button with its glow ring, padlock and (optionally) reward button."""
     path = f"{panel}/L{index}"
     children = [
-        ui("Glow", [at(0, 0, 200, 200), {"type": "UIImage", "sprite": "Textures/UI/glow", "color": GOLD}], active=False),
+        ui("Glow", [at(0, 0, 190, 190), {"type": "UIImage", "sprite": "Textures/UI/glow", "color": GOLD}], active=False),
         text("Caption", at(0, 48, 150, 34), "LEVEL", 24, GOLD),
         text("Number", at(0, -8, 150, 80), str(number), 64),
-        ui("Lock", [at(0, 0, 170, 170), {"type": "UIImage", "color": [0.02, 0.03, 0.08, 0.6]}],
-           [ui("Padlock", [at(0, -10, 84, 84), {"type": "UIImage", "sprite": "Textures/UI/padlock"}])]),
+        ui("Lock", [at(0, 0, 160, 160), {"type": "UIImage", "color": [0.02, 0.03, 0.08, 0.8]}],
+           [ui("Padlock", [at(0, 0, 96, 96), {"type": "UIImage", "sprite": "Textures/UI/padlock"}])]),
     ]
     if reward_id is not None:
         children.append(ui("Reward", [at(0, -118, 170, 50), {"type": "UIImage", "color": REWARD_BUTTON},
@@ -63,7 +63,7 @@ def level_button(panel, index, number, x, reward_id=None):
                                       {"type": "UIButton", "onClick": [bind(f"{path}/Reward", "IdSetter", "GetId"),
                                                                       bind(REWARDS, "RewardManager", "ShowRewardedAd")]},
                                       {"type": "IdSetter", "ID": reward_id}], active=False))
-    return ui(f"L{index}", [at(x, 20, 170, 170), {"type": "UIImage", "color": BUTTON},
+    return ui(f"L{index}", [at(x, 20, 160, 160), {"type": "UIImage", "color": BUTTON},
                             {"type": "UIButton", "onClick": [bind(panel.rsplit("/Content", 1)[0], "Level_Selection",
                                                                   "Select_Level", index)]}], children)
 
@@ -91,8 +91,8 @@ def career_panel():
         ui("Content", [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])], buttons),
         ui("StartPosition", [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])]),
         ui("LaterLevels", [rect([0.5, 0.5], [0.5, 0.5], [-PAGE_WIDTH, 0], [-PAGE_WIDTH, 0])]),
-        button("PagePrev", at(-585, 20, 60, 170), "<", [bind(me, "Level_Selection", "Show_First_Page")]),
-        button("PageNext", at(585, 20, 60, 170), ">", [bind(me, "Level_Selection", "Show_Current_Page")]),
+        button("PagePrev", at(-575, 20, 60, 160), "<", [bind(me, "Level_Selection", "Show_First_Page")]),
+        button("PageNext", at(575, 20, 60, 160), ">", [bind(me, "Level_Selection", "Show_Current_Page")]),
         trophy_area(me),
         button("Coins500", at(-330, -190, 300, 76), "+500 COINS",
                [bind(f"{me}/Coins500", "IdSetter", "GetId"), bind(REWARDS, "RewardManager", "ShowRewardedAd")],
@@ -119,7 +119,6 @@ def training_panel():
     content = f"{me}/Content"
     buttons = [level_button(content, n, n, (n - 3) * 220, TRAINING_REWARD_ID) for n in range(1, TRAINING_LEVELS + 1)]
     for b in buttons:
-        b["components"][0] = at(b["components"][0]["offsetMin"][0] + 85, 20, 190, 170)
         for c in b["children"]:
             if c["name"] == "Caption":
                 c["components"][1]["text"] = "TASK"
@@ -177,7 +176,7 @@ def scene():
     store = menu.panel("StorePanel", 820, 420, "STORE", [
         text("Body", at(0, 30, 740, 150), "Coin packs and kits arrive soon.\nWin matches to earn coins.", 30),
         button("Close", at(0, -130, 300, 76), "CLOSE", [bind(CM, "Career_Mode", "Close_Store_Panel")], back=True)])
-    canvas = ui("Canvas", [FULL], menu.shade()[:1] + top_bar() + tabs() + [career_panel(), training_panel(), settings(), store,
+    canvas = ui("Canvas", [FULL], top_bar() + tabs() + [career_panel(), training_panel(), settings(), store,
                                                                         menu.loading_panel("Loading", False),
                                                                         house_ad.ad_card()])
     career = obj(CM, components=[{"type": "Career_Mode",
