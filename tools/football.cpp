@@ -47,13 +47,20 @@ struct Options {
   };
   std::vector<Tap> taps;  // virtual buttons pressed for one frame (demos and tests)
   std::vector<Tap> clicks;  // UI buttons (object paths) pressed at a time (screenshots of a screen's states)
+  struct Set {
+    std::string object, component, field;
+    fb::Json value;
+    double at;
+    bool done = false;
+  };
+  std::vector<Set> sets;  // fields written at a time (a score, for a screenshot of a won match)
   bool autopilot = false;
 };
 
 const char* kUsage =
     "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
     "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n"
-    "                [--click OBJECT SECONDS]...\n";
+    "                [--click OBJECT SECONDS]... [--set OBJECT TYPE FIELD JSON SECONDS]...\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -92,6 +99,16 @@ bool parse(int argc, char** argv, Options& o) {
       const char* t = next();
       if (!b || !t || std::strtod(t, nullptr) < 0) return false;
       o.clicks.push_back({b, std::strtod(t, nullptr)});
+    } else if (a == "--set") {
+      const char* obj = next();
+      const char* type = next();
+      const char* field = next();
+      const char* value = next();
+      const char* t = next();
+      if (!obj || !type || !field || !value || !t || std::strtod(t, nullptr) < 0) return false;
+      fb::Json v = fb::Json::parse(value, nullptr, false);
+      if (v.is_discarded()) return false;
+      o.sets.push_back({obj, type, field, v, std::strtod(t, nullptr)});
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else {
@@ -403,6 +420,18 @@ int main(int argc, char** argv) {
         if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
           tap.done = true;
           in.tapButton(tap.button);
+        }
+      for (Options::Set& f : opt.sets)
+        if (!f.done && engine.time.unscaledTime >= f.at - 1e-6) {
+          f.done = true;
+          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(f.object) : nullptr;
+          fb::Component* c = nullptr;
+          if (o)
+            for (const auto& k : o->components())
+              if (k->type().name == f.component) c = k.get();
+          const fb::FieldInfo* info = c ? c->type().field(f.field) : nullptr;
+          std::string error = info ? info->set(*c, f.value, *engine.scene()) : "no such object, component or field";
+          if (!error.empty()) fb::logLine("--set %s %s.%s: %s", f.object.c_str(), f.component.c_str(), f.field.c_str(), error.c_str());
         }
       for (Options::Tap& c : opt.clicks)
         if (!c.done && engine.time.unscaledTime >= c.at - 1e-6) {

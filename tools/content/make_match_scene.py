@@ -299,12 +299,15 @@ def result_panel(name, won):
         text("RewardLabel", (-380, -264, -130, -226), "Reward:", 30, align=2),
         text("Reward", (-118, -264, 40, -226), "" if won else "0", 30, align=0, colour=gold),
         text("CoinsLabel", (40, -264, 190, -226), "Coins:", 30, align=2),
-        text("Coins", (246, -264, 380, -226), "", 30, align=0, colour=gold),
-        button("Restart", "RESTART", 0, "Restart_Button_Pressed"), button("Home", "HOME", 250, "Home_Button_Pressed"),
+        text("Coins", (246 if won else 202, -264, 380, -226), "", 30, align=0, colour=gold),
+        # A lost match has two buttons, centred; a win puts NEXT first.
+        button("Restart", "RESTART", 0 if won else -125, "Restart_Button_Pressed"),
+        button("Home", "HOME", 250 if won else 125, "Home_Button_Pressed"),
     ]
-    # Only a win leads on; a lost match is played again or left.
+    # Only a win leads on; a lost match is played again or left. NEXT comes first, so it has the focus.
     if won:
-        children.append(button("Next", "NEXT", -250, "Next_Button_Pressed"))
+        children.insert(children.index(next(c for c in children if c["name"] == "Restart")),
+                        button("Next", "NEXT", -250, "Next_Button_Pressed"))
         children.append(ui("CashIcon", [centred(204, -262, 238, -228), {"type": "UIImage", "sprite": "Textures/UI/coin"}],
                            active=False))
         children += [star(i) for i in range(3)]
