@@ -14,7 +14,7 @@ class UIText;
 class AdCard : public Component {
  public:
   Ref<GameObject> card;
-  Ref<UIText> countdown;  // "REWARD IN 5" while a rewarded ad runs, a line of its own otherwise
+  Ref<UIText> countdown;   // "REWARD IN 5" while a rewarded ad runs, a line of its own otherwise
   Ref<UIText> closeLabel;  // "SKIP" before a rewarded ad has run out, "CLOSE" for an interstitial
 
   void onFrame() override;

@@ -36,11 +36,11 @@ struct CareerStep {
 CareerStep careerNext(int balance, int u, const std::vector<int>& rewards);
 
 struct TrainingStep {
-  int progress;          // the new t
-  int selectedLevel;     // the task Next loads
-  int trophy;            // Level_no_to_Enable_Trophy: t + 1
-  bool careerOpens;      // "IsTrainingModeCompleted" becomes 1
-  bool allDone;          // the ladder was already full: Next leads home
+  int progress;       // the new t
+  int selectedLevel;  // the task Next loads
+  int trophy;         // Level_no_to_Enable_Trophy: t + 1
+  bool careerOpens;   // "IsTrainingModeCompleted" becomes 1
+  bool allDone;       // the ladder was already full: Next leads home
 };
 TrainingStep trainingNext(int t, int selectedLevel);
 

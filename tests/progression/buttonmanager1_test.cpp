@@ -1,10 +1,11 @@
 // The result panel's buttons on the real match scene: Next after a career win pays once
 // however often it is pressed, the last level pays and keeps the progress at 10, a training
 // win steps the ladder, and every way out comes back to normal speed.
+#include "progression/buttonmanager1.h"
+
 #include "match/core_game.h"
 #include "match/scorer_time_hud.h"
 #include "platform/ui.h"
-#include "progression/buttonmanager1.h"
 #include "state/saved_keys.h"
 #include "support/test_world.h"
 
@@ -56,13 +57,14 @@ TEST_F(ButtonManagerTest, CareerNextPaysTheLevelsRewardOnceAndOpensTheNextLevel)
     int afterCoins, afterU, trophy;
   } cases[] = {
       {3, 100, 1, 300, 4, 4},
-      {3, 100, 3, 300, 4, 4},     // pressed again and again: one credit
+      {3, 100, 3, 300, 4, 4},  // pressed again and again: one credit
       {9, 0, 1, 500, 10, 10},
-      {10, 1000, 1, 1600, 10, 11}, // the last level: paid, progress stays, the trophy is due
+      {10, 1000, 1, 1600, 10, 11},  // the last level: paid, progress stays, the trophy is due
   };
   for (const Case& c : cases) {
     win(c.u, c.coins);
-    EXPECT_EQ(comp<UIText>("Canvas/LevelComplete/Coins").text, std::to_string(c.coins)) << "the total before the reward";
+    EXPECT_EQ(comp<UIText>("Canvas/LevelComplete/Coins").text, std::to_string(c.coins))
+        << "the total before the reward";
     for (int i = 0; i < c.presses; ++i) {
       if (!comp<UIButton>("Canvas/LevelComplete/Next").click()) buttons().Next_Button_Pressed();
       frames(1);
@@ -111,7 +113,8 @@ TEST_F(ButtonManagerTest, RestartAndHomeLeaveAtNormalSpeedAndTakeNothing) {
     const char* button;
     double at;
     const char* scene;
-  } cases[] = {{false, "Restart", 0.2, "Football_Match"}, {true, "Restart", 0.2, "Training_Gameplay"},
+  } cases[] = {{false, "Restart", 0.2, "Football_Match"},
+               {true, "Restart", 0.2, "Training_Gameplay"},
                {false, "Home", 3.0, "MainMenu"}};
   for (const Case& c : cases) {
     win(3, 100, c.training, 2, 2);

@@ -1,6 +1,8 @@
 // The ladders' and the balance's rules, one table each: career Next at every edge of the
 // progress, the training steps of Next, of a win and of a rewarded video, and coin arithmetic
 // that never overflows or goes negative.
+#include "progression/ladder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "progression/ladder.h"
 
 namespace fb {
 namespace {
@@ -21,7 +22,7 @@ TEST(LadderTest, CareerNextPaysTheRewardOfTheProgressAndOpensOneMoreLevelUpToTen
     int balance, u;
     int coins, progress, trophy;
   } cases[] = {
-      {0, 0, 100, 1, 1},                    // a quick match won before the level screen ever opened
+      {0, 0, 100, 1, 1},  // a quick match won before the level screen ever opened
       {100, 3, 300, 4, 4},
       {1000, 9, 1500, 10, 10},
       {1000, 10, 1600, 10, 11},             // the last level again: paid, progress stays, trophy due
@@ -52,12 +53,11 @@ TEST(LadderTest, TrainingNextStepsTheCountAndTheTaskUntilTheLadderIsFull) {
     int progress, nextTask, trophy;
     bool careerOpens, allDone;
   } cases[] = {
-      {1, 1, 2, 2, 2, false, false},
-      {3, 3, 4, 4, 4, false, false},
-      {4, 4, 5, 5, 5, true, false},  // the count reaches 5: career opens, the last task loads
-      {5, 5, 5, 5, 6, true, true},   // full: the count stays, the task stays, Next goes home
-      {6, 5, 6, 5, 7, true, true},   // a video took it to 6
-      {2, 5, 3, 5, 3, false, false}, // the task never runs past the fifth
+      {1, 1, 2, 2, 2, false, false}, {3, 3, 4, 4, 4, false, false},
+      {4, 4, 5, 5, 5, true, false},   // the count reaches 5: career opens, the last task loads
+      {5, 5, 5, 5, 6, true, true},    // full: the count stays, the task stays, Next goes home
+      {6, 5, 6, 5, 7, true, true},    // a video took it to 6
+      {2, 5, 3, 5, 3, false, false},  // the task never runs past the fifth
   };
   for (const Case& c : cases) {
     const ladder::TrainingStep s = ladder::trainingNext(c.t, c.selected);
@@ -80,7 +80,11 @@ TEST(LadderTest, CoinArithmeticSaturatesAndNeverGoesNegative) {
   struct Case {
     int balance;
     int plus500, doubled;
-  } cases[] = {{0, 500, 0}, {250, 750, 500}, {-40, 500, 0}, {INT_MAX - 100, INT_MAX, INT_MAX}, {INT_MAX / 2, INT_MAX / 2 + 500, INT_MAX - 1}};
+  } cases[] = {{0, 500, 0},
+               {250, 750, 500},
+               {-40, 500, 0},
+               {INT_MAX - 100, INT_MAX, INT_MAX},
+               {INT_MAX / 2, INT_MAX / 2 + 500, INT_MAX - 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(ladder::addCoins(c.balance, 500), c.plus500) << c.balance;
     EXPECT_EQ(ladder::doubleCoins(c.balance), c.doubled) << c.balance;
@@ -93,8 +97,8 @@ TEST(LadderTest, SavedProgressOutsideItsRangeIsClampedWithOneLogLine) {
     int saved;
     int read;
   } cases[] = {
-      {"Unlocked_Levels_Of_Panel1", 11, 10}, {"Unlocked_Levels_Of_Panel1", -3, 0},
-      {"Unlocked_Levels_Of_Panel1", 7, 7},   {"Unlocked_Levels_Of_Training_Mode", 9, 6},
+      {"Unlocked_Levels_Of_Panel1", 11, 10},       {"Unlocked_Levels_Of_Panel1", -3, 0},
+      {"Unlocked_Levels_Of_Panel1", 7, 7},         {"Unlocked_Levels_Of_Training_Mode", 9, 6},
       {"Unlocked_Levels_Of_Training_Mode", -1, 0},
   };
   for (const Case& c : cases) {

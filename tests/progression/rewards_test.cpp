@@ -25,9 +25,11 @@ void registerStandIns() {
   static bool done = false;
   if (done) return;
   done = true;
-  registerType<Team_Selection>("Team_Selection").field("unlocked", &Team_Selection::unlocked)
+  registerType<Team_Selection>("Team_Selection")
+      .field("unlocked", &Team_Selection::unlocked)
       .op("RewardTeam", &Team_Selection::RewardTeam);
-  registerType<Stadium_Selection>("Stadium_Selection").field("unlocked", &Stadium_Selection::unlocked)
+  registerType<Stadium_Selection>("Stadium_Selection")
+      .field("unlocked", &Stadium_Selection::unlocked)
       .op("Reward", &Stadium_Selection::Reward);
 }
 
@@ -39,14 +41,16 @@ std::string chainObjects(const char* prefix, int steps) {
     const std::string n = std::to_string(k);
     s += R"({"name": ")" + std::string(prefix) + "O" + n + R"(", "active": false},)";
     s += R"({"name": ")" + std::string(prefix) + "L" + n + R"("},)";
-    s += R"({"name": ")" + std::string(prefix) + "B" + n + R"(", "components": [{"type": "UIButton", "interactable": false}]},)";
+    s += R"({"name": ")" + std::string(prefix) + "B" + n +
+         R"(", "components": [{"type": "UIButton", "interactable": false}]},)";
   }
   return s;
 }
 
 std::string chainField(const char* field, const char* prefix, const char* kind, int steps) {
   std::string s = std::string("\"") + field + "\": [null";
-  for (int k = 1; k <= steps + (kind[0] == 'O' ? 1 : 0); ++k) s += std::string(", \"") + prefix + kind + std::to_string(k) + "\"";
+  for (int k = 1; k <= steps + (kind[0] == 'O' ? 1 : 0); ++k)
+    s += std::string(", \"") + prefix + kind + std::to_string(k) + "\"";
   return s + "]";
 }
 
@@ -88,10 +92,10 @@ TEST_F(RewardsTest, CoinRewardsAddFiveHundredOrDoubleOnceAVisit) {
     std::vector<int> ids;
     int after;
   } cases[] = {
-      {0, {1}, 0},           // nothing to double: stays 0, the button still goes inert
-      {250, {1, 0}, 1000},   // doubled to 500, then 500 more
+      {0, {1}, 0},          // nothing to double: stays 0, the button still goes inert
+      {250, {1, 0}, 1000},  // doubled to 500, then 500 more
       {250, {0, 1}, 1500},
-      {-20, {0}, 500},       // a bad saved balance counts as 0
+      {-20, {0}, 500},  // a bad saved balance counts as 0
       {2147483000, {1}, 2147483647},
   };
   for (const Case& c : cases) {
@@ -111,7 +115,7 @@ TEST_F(RewardsTest, AChainStepOpensItsButtonAndHandsOnToTheNextStep) {
     int step;
     const char* flag;
   } cases[] = {{2, "A", 1, "CASE2_1"}, {4, "A", 2, "CASE_2"}, {5, "A", 3, "CASE1_3"}, {6, "A", 4, "CASE2_4"},
-               {7, "H", 1, "CASE3"},   {12, "H", 6, "CASE8"},  {14, "H", 8, "CASE10"}};
+               {7, "H", 1, "CASE3"},   {12, "H", 6, "CASE8"}, {14, "H", 8, "CASE10"}};
   for (const Case& c : cases) {
     engine.reset();
     engine = std::make_unique<Engine>();
@@ -170,7 +174,8 @@ TEST_F(RewardsTest, ARewardedAdWaitedOutGrantsClosedEarlyGrantsNothingAndKeepsTh
     float waitSeconds;
     bool closeFirst;
     int coins;
-  } cases[] = {{"waited out", 5.02f, false, 500}, {"closed at 4 s", 4.0f, true, 0}, {"4.9 s is not enough", 4.9f, false, 0}};
+  } cases[] = {
+      {"waited out", 5.02f, false, 500}, {"closed at 4 s", 4.0f, true, 0}, {"4.9 s is not enough", 4.9f, false, 0}};
   for (const Case& c : cases) {
     engine.reset();
     engine = std::make_unique<Engine>();
