@@ -251,8 +251,10 @@ void Ads::advance(float unscaledSeconds) {
 
 void Ads::setScreen(const std::string& name) {
   screen_ = name;
-  // The card belongs to the screen that asked for it.
+  // The card belongs to the screen that asked for it: leaving the screen closes it, and a
+  // rewarded ad not yet run out grants nothing (its reward was for that screen).
   interstitialShowing_ = false;
+  skipPending();
 }
 
 void Ads::setCountdown(bool on) { countdown_ = on; }

@@ -152,7 +152,8 @@ class Ads {
   // Unscaled seconds of the app's run, given every frame by the engine: they count the
   // rewarded countdown down and the play time between interstitials.
   void advance(float unscaledSeconds);
-  // The screen (scene name) now shown; the engine sets it on each scene load.
+  // The screen (scene name) now shown; the engine sets it on each scene load, which closes the
+  // card (a pending rewarded ad is skipped).
   void setScreen(const std::string& name);
   // Off: a rewarded ad waits for an explicit decision (the scenario runner's `ad` step).
   void setCountdown(bool on);

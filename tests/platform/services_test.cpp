@@ -242,6 +242,18 @@ TEST(ServicesTest, TheRewardedCardCompletesAfterItsCountdownOrIsSkippedByClosing
   }
 }
 
+TEST(ServicesTest, LeavingTheScreenClosesTheCardAndARewardedAdGrantsNothing) {
+  fb::Ads ads;
+  std::vector<RewardedResult> results;
+  ads.showRewarded("coins", [&](RewardedResult r) { results.push_back(r); });
+  ads.advance(4.0f);
+  ads.setScreen("MainMenu");
+  EXPECT_EQ(results, std::vector<RewardedResult>{RewardedResult::Skipped});
+  EXPECT_FALSE(ads.rewardedPending());
+  ads.advance(2.0f);
+  EXPECT_EQ(results.size(), 1u);
+}
+
 TEST(ServicesTest, InterstitialsComeAtMostEveryThreeMinutesOfPlayAndNeverTwiceOnOneScreen) {
   struct Request {
     double atSeconds;
