@@ -19,7 +19,11 @@ void showEntry(const std::vector<Ref<GameObject>>& list, int i, bool visible) {
 void Career_Mode::onEnable() {
   instance = this;
   for (const Ref<GameObject>& p : Level_Panels) flow::show(p, false);
-  showEntry(Level_Panels, RunState::is_Training_Mode ? kTrainingPanel : kCareerPanel, true);
+  const int shown = RunState::is_Training_Mode ? kTrainingPanel : kCareerPanel;
+  showEntry(Level_Panels, shown, true);
+  // The tab of the panel shown is underlined, as a pressed tab is.
+  for (const Ref<GameObject>& l : Bottom_Lines) flow::show(l, false);
+  showEntry(Bottom_Lines, shown, true);
   PrefStore& prefs = flow::prefs();
   prefs.setInt(numberedKey(keys::kModePrefix, 1), 1);
   for (size_t n = 0; n < Mode_Buttons.size(); ++n) {

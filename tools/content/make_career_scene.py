@@ -47,7 +47,7 @@ SECOND_CHAIN = {level: (level - 2, level + 4) for level in range(3, 11)}
 TRAINING_REWARD_ID = 15
 
 
-def level_button(panel, index, number, x, reward_id=None):
+def level_button(panel, index, number, x, reward_id=None, reward_words="VIDEO: OPEN"):
     """A big square level button with its glow ring, padlock and (optionally) reward button."""
     path = f"{panel}/L{index}"
     children = [
@@ -59,7 +59,7 @@ def level_button(panel, index, number, x, reward_id=None):
     ]
     if reward_id is not None:
         children.append(ui("Reward", [at(0, -118, 170, 50), {"type": "UIImage", "color": REWARD_BUTTON},
-                                      {"type": "UIText", "text": "VIDEO: OPEN", "fontSize": 22},
+                                      {"type": "UIText", "text": reward_words, "fontSize": 22},
                                       {"type": "UIButton", "onClick": [bind(f"{path}/Reward", "IdSetter", "GetId"),
                                                                       bind(REWARDS, "RewardManager", "ShowRewardedAd")]},
                                       {"type": "IdSetter", "ID": reward_id}], active=False))
@@ -117,7 +117,9 @@ def career_panel():
 def training_panel():
     me = "Canvas/TrainingPanel"
     content = f"{me}/Content"
-    buttons = [level_button(content, n, n, (n - 3) * 220, TRAINING_REWARD_ID) for n in range(1, TRAINING_LEVELS + 1)]
+    # The video on the last open task opens the one after it.
+    buttons = [level_button(content, n, n, (n - 3) * 220, TRAINING_REWARD_ID, "VIDEO: NEXT")
+               for n in range(1, TRAINING_LEVELS + 1)]
     for b in buttons:
         for c in b["children"]:
             if c["name"] == "Caption":
@@ -126,6 +128,8 @@ def training_panel():
         text("Title", at(0, 195, 700, 70), "TRAINING", TITLE),
         text("Hint", at(0, 145, 900, 40), "Five short tasks: finish them all to open the career", 26, GOLD),
         ui("Content", [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [0, 0])], buttons),
+        text("Lessons", at(0, -190, 1100, 40),
+             "Shoot, pass, dribble, beat a defender, beat the keeper", 28),
     ]
     level = {"type": "Level_Selection",
              "Level_Buttons": [None] + [f"{content}/L{n}" for n in range(1, TRAINING_LEVELS + 1)],
@@ -181,7 +185,9 @@ def scene():
                                                                         house_ad.ad_card()])
     career = obj(CM, components=[{"type": "Career_Mode",
                                   "Mode_Buttons": [None, "Canvas/CareerTab", "Canvas/TrainingTab"],
-                                  "Modes_Locked_Imgs": [None, "Canvas/CareerTab/Lock", "Canvas/TrainingTab/Lock"],
+                                  # The training tab is never open as a tab (its panel comes from
+                                  # the menu's training button), so it carries no padlock.
+                                  "Modes_Locked_Imgs": [None, "Canvas/CareerTab/Lock", None],
                                   "Level_Panels": [None, "Canvas/CareerPanel", "Canvas/TrainingPanel"],
                                   "Bottom_Lines": [None, "Canvas/CareerTab/Line", "Canvas/TrainingTab/Line"],
                                   "Trophy": [None, "Canvas/CareerPanel/Trophies/Trophy"],
