@@ -4,6 +4,7 @@
 #include "match/match_registration.h"
 #include "platform/platform_types.h"
 #include "progression/training_types.h"
+#include "progression/progression_types.h"
 #include "state/state_types.h"
 
 namespace fb {
@@ -19,6 +20,7 @@ void registerGameTypes() {
   registerMatchTypes();
   registerFrontendTypes();
   registerTrainingTypes();
+  registerProgressionTypes();
 }
 
 }  // namespace fb

@@ -26,6 +26,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl_audio.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace {
@@ -54,6 +55,13 @@ struct Options {
     bool done = false;
   };
   std::vector<Click> clicks;  // UI buttons pressed by object path (screenshots of later panels)
+  struct Set {
+    std::string object, component, field;
+    fb::Json value;
+    double at;
+    bool done = false;
+  };
+  std::vector<Set> sets;  // fields written at a time (a score, for a screenshot of a won match)
   bool autopilot = false;
   int trainingLevel = 0;  // a training task to start in (and for the autopilot to play)
 };
@@ -61,7 +69,8 @@ struct Options {
 const char* kUsage =
     "usage: football [--scene NAME] [--prefs FILE] [--windowed WxH] [--fullscreen]\n"
     "                [--screenshot SECONDS FILE]... [--frames N] [--autopilot] [--tap BUTTON SECONDS]...\n"
-    "                [--click OBJECT SECONDS]... [--training-level 1..5]\n";
+    "                [--click OBJECT SECONDS]... [--set OBJECT TYPE FIELD JSON SECONDS]...\n"
+    "                [--training-level 1..5]\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -100,6 +109,16 @@ bool parse(int argc, char** argv, Options& o) {
       const char* t = next();
       if (!path || !t || std::strtod(t, nullptr) < 0) return false;
       o.clicks.push_back({path, std::strtod(t, nullptr)});
+    } else if (a == "--set") {
+      const char* obj = next();
+      const char* type = next();
+      const char* field = next();
+      const char* value = next();
+      const char* t = next();
+      if (!obj || !type || !field || !value || !t || std::strtod(t, nullptr) < 0) return false;
+      fb::Json v = fb::Json::parse(value, nullptr, false);
+      if (v.is_discarded()) return false;
+      o.sets.push_back({obj, type, field, v, std::strtod(t, nullptr)});
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else if (a == "--training-level") {
@@ -426,6 +445,18 @@ int main(int argc, char** argv) {
         if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
           tap.done = true;
           in.tapButton(tap.button);
+        }
+      for (Options::Set& f : opt.sets)
+        if (!f.done && engine.time.unscaledTime >= f.at - 1e-6) {
+          f.done = true;
+          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(f.object) : nullptr;
+          fb::Component* c = nullptr;
+          if (o)
+            for (const auto& k : o->components())
+              if (k->type().name == f.component) c = k.get();
+          const fb::FieldInfo* info = c ? c->type().field(f.field) : nullptr;
+          std::string error = info ? info->set(*c, f.value, *engine.scene()) : "no such object, component or field";
+          if (!error.empty()) fb::logLine("--set %s %s.%s: %s", f.object.c_str(), f.component.c_str(), f.field.c_str(), error.c_str());
         }
       for (Options::Click& click : opt.clicks)
         if (!click.done && engine.time.unscaledTime >= click.at - 1e-6) {

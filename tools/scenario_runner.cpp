@@ -314,6 +314,12 @@ int runScenario(const Json& sc, std::ostream& out, std::ostream& err) {
     return 2;
   }
   if (!sc.value("adsLayer", true)) cfg.services->ads.reset();
+  // A rewarded ad waits for the scenario's `ad` step unless "adCountdown" lets the card run out.
+  if (sc.contains("adCountdown") && !sc["adCountdown"].is_boolean()) {
+    err << "scenario: \"adCountdown\" must be true or false\n";
+    return 2;
+  }
+  if (cfg.services->ads) cfg.services->ads->setCountdown(sc.value("adCountdown", false));
   Engine engine(std::move(cfg));
   const char* phase = "set-up";
   size_t index = 0;

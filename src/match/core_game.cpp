@@ -272,6 +272,22 @@ void CoreGame::holdBallStill() {
   body->setAngularVelocity(Vec3(0));
 }
 
+namespace {
+
+// The screens' sound player sits above the match; it is reached by its registered name.
+void playWinMusic(const Scene& scene) {
+  for (const auto& o : scene.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const auto& c : o->components())
+      if (c->isActiveAndEnabled() && c->type().name == "interactivesound" && c->type().op("Play_Win_Music")) {
+        callOperation(*c, "Play_Win_Music", Json());
+        return;
+      }
+  }
+}
+
+}  // namespace
+
 void CoreGame::failSequence() {
   show(Player_Team_to_Off, false);
   show(Opponent_Team_to_Off, false);
@@ -298,6 +314,7 @@ void CoreGame::Level_Win() {
   services().analytics->logEvent("LevelWin", "GamePlay", readInt(prefs(), keys::Unlocked_Levels_Of_Panel1));
   show(completepanel, true);
   show(Control_Input, false);
+  playWinMusic(scene());
   if (!RunState::is_Training_Mode) {
     if (UIText* t = Total_Coin_Text.get()) t->text = std::to_string(readInt(prefs(), keys::Total_Coins));
     show(Score_Bar_Img, false);

@@ -75,6 +75,7 @@ void Engine::adoptScene(std::unique_ptr<Scene> next) {
   scene_.reset();
   accumulator_ = 0;
   scene_ = std::move(next);
+  if (Ads* ads = services_->ads.get()) ads->setScreen(scene_->name());
   scene_->finishLoading();
 }
 
@@ -84,6 +85,8 @@ void Engine::frame(float unscaledSeconds) {
   time.time += time.deltaTime;
   time.unscaledTime += unscaledSeconds;
   inFrame_ = true;
+  // A rewarded ad that has run its course is granted before the screen's own steps see it.
+  if (Ads* ads = services_->ads.get()) ads->advance(unscaledSeconds);
   if (scene_) {
     pointers_.route(*scene_, input, gui.screen);
     navigator_.update(*scene_, input, gui.screen, unscaledSeconds);

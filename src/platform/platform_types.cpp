@@ -1,5 +1,6 @@
 #include "platform/platform_types.h"
 
+#include "platform/ad_card.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/mesh_renderer.h"
@@ -20,6 +21,7 @@ void registerPlatformTypes() {
   registerTouchTypes();
   registerMeshRenderer();
   registerStadiumLook();
+  registerAdCard();
 }
 
 }  // namespace fb

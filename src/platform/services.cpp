@@ -228,10 +228,50 @@ void Ads::removeBanner() {
   onBanner(false);
 }
 
-void Ads::showInterstitial() {
+bool Ads::showInterstitial() {
   ++interstitialRequests_;
+  if (interstitialShowing_ || pendingPlacement_) return false;
+  if (playSeconds_ - lastInterstitialAt_ < kInterstitialGap) return false;
+  if (interstitialsShown_ > 0 && screen_ == lastInterstitialScreen_) return false;
+  interstitialShowing_ = true;
+  ++interstitialsShown_;
+  lastInterstitialAt_ = playSeconds_;
+  lastInterstitialScreen_ = screen_;
   onInterstitial();
+  return true;
 }
+
+void Ads::advance(float unscaledSeconds) {
+  if (unscaledSeconds <= 0) return;
+  playSeconds_ += unscaledSeconds;
+  if (!pendingPlacement_ || !countdown_) return;
+  rewardedLeft_ -= unscaledSeconds;
+  if (rewardedLeft_ <= 0) completePending();
+}
+
+void Ads::setScreen(const std::string& name) {
+  screen_ = name;
+  // The card belongs to the screen that asked for it: leaving the screen closes it, and a
+  // rewarded ad not yet run out grants nothing (its reward was for that screen).
+  interstitialShowing_ = false;
+  skipPending();
+}
+
+void Ads::setCountdown(bool on) { countdown_ = on; }
+
+float Ads::rewardedSecondsLeft() const { return pendingPlacement_ ? std::max(rewardedLeft_, 0.0f) : 0.0f; }
+
+bool Ads::interstitialShowing() const { return interstitialShowing_; }
+
+void Ads::closeCard() {
+  if (pendingPlacement_) {
+    skipPending();
+    return;
+  }
+  interstitialShowing_ = false;
+}
+
+int Ads::interstitialsShown() const { return interstitialsShown_; }
 
 void Ads::loadAppOpen() {
   ++appOpenLoads_;
@@ -251,6 +291,8 @@ bool Ads::showRewarded(const std::string& placement, RewardedCallback onDone) {
   if (pendingPlacement_) return false;
   pendingPlacement_ = placement;
   pendingCallback_ = std::move(onDone);
+  rewardedLeft_ = kRewardedSeconds;
+  interstitialShowing_ = false;
   onRewarded(placement);
   return true;
 }

@@ -111,19 +111,25 @@ class FileLeaderboard : public MemoryLeaderboard {
 
 enum class RewardedResult { Completed, Skipped };
 
-// Without an ad network nothing is shown, but every request is counted so
-// tests can check the game asked. A rewarded ad stays pending until
-// completePending() or skipPending() decides it. A network integration
-// overrides the protected hooks.
+// Our own house ads, offline: every request is counted so tests can check the game asked,
+// and what is shown is a full-screen card of ours (AdCard draws it). A rewarded ad stays
+// pending until completePending() or skipPending() decides it; with the countdown on (the
+// default) it completes by itself after kRewardedSeconds of unscaled time, and the card's
+// close button before then skips it. An interstitial shows only when kInterstitialGap seconds
+// of play have passed since the last one (or since start) and the last one was not shown on
+// the same screen; the card closes it at once. A network integration overrides the hooks.
 class Ads {
  public:
   using RewardedCallback = std::function<void(RewardedResult)>;
+  static constexpr float kRewardedSeconds = 5.0f;
+  static constexpr double kInterstitialGap = 180.0;
 
   virtual ~Ads() = default;
 
   void showBanner();
   void removeBanner();
-  void showInterstitial();
+  // Returns whether the card shows (see the class comment for the rules).
+  bool showInterstitial();
   // An app-open ad is asked for ahead (loadAppOpen) and shown later if one came (appOpenReady).
   // Without an ad network none ever comes.
   void loadAppOpen();
@@ -143,9 +149,24 @@ class Ads {
   void completePending();
   void skipPending();
 
+  // Unscaled seconds of the app's run, given every frame by the engine: they count the
+  // rewarded countdown down and the play time between interstitials.
+  void advance(float unscaledSeconds);
+  // The screen (scene name) now shown; the engine sets it on each scene load, which closes the
+  // card (a pending rewarded ad is skipped).
+  void setScreen(const std::string& name);
+  // Off: a rewarded ad waits for an explicit decision (the scenario runner's `ad` step).
+  void setCountdown(bool on);
+  // Seconds until the rewarded ad completes; 0 when none is pending.
+  float rewardedSecondsLeft() const;
+  bool interstitialShowing() const;
+  // The card's close button: skips a pending rewarded ad, closes an interstitial.
+  void closeCard();
+
   bool bannerShown() const;
   int bannerRequests() const;
   int interstitialRequests() const;
+  int interstitialsShown() const;
   int appOpenLoads() const;
   int appOpenRequests() const;
   int rewardedRequests() const;
@@ -164,6 +185,13 @@ class Ads {
   bool bannerShown_ = false;
   int bannerRequests_ = 0;
   int interstitialRequests_ = 0;
+  int interstitialsShown_ = 0;
+  bool interstitialShowing_ = false;
+  double playSeconds_ = 0;
+  double lastInterstitialAt_ = 0;
+  std::string screen_, lastInterstitialScreen_;
+  bool countdown_ = true;
+  float rewardedLeft_ = 0;
   int appOpenLoads_ = 0;
   bool appOpenReady_ = false;
   int appOpenRequests_ = 0;

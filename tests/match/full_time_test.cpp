@@ -146,7 +146,12 @@ TEST_F(FullTimeTest, TheResultPanelNamesTheResultTheScoreAndBothTeams) {
     EXPECT_EQ(text(p + "/Coins"), c.coins);
     EXPECT_EQ(text(p + "/CoinsLabel"), "Coins:");
     EXPECT_EQ(text(p + "/RewardLabel"), "Reward:");
-    for (const char* button : {"/Next", "/Restart", "/Home"}) EXPECT_TRUE(shown((p + button).c_str())) << button;
+    for (const char* button : {"/Restart", "/Home"}) EXPECT_TRUE(shown((p + button).c_str())) << button;
+    // Only a win leads on: a lost match is played again or left.
+    if (c.home > c.away)
+      EXPECT_TRUE(shown((p + "/Next").c_str()));
+    else
+      EXPECT_EQ(engine->scene()->resolve(p + "/Next"), nullptr);
   }
   EXPECT_NE(comp<UIImage>("Canvas/LevelFailed/TitleBand").color, comp<UIImage>("Canvas/LevelComplete/TitleBand").color)
       << "a defeat does not look like a win";

@@ -216,6 +216,73 @@ TEST(ServicesTest, AdRequestsAreCounted) {
   EXPECT_EQ(ads.rewardedRequests(), 0);
 }
 
+TEST(ServicesTest, TheRewardedCardCompletesAfterItsCountdownOrIsSkippedByClosing) {
+  struct Case {
+    const char* name;
+    bool countdown;
+    float waited;
+    bool close;
+    std::vector<RewardedResult> results;
+    float left;
+  } cases[] = {
+      {"waited out", true, 5.0f, false, {RewardedResult::Completed}, 0},
+      {"not yet", true, 4.5f, false, {}, 0.5f},
+      {"closed early", true, 3.0f, true, {RewardedResult::Skipped}, 0},
+      {"countdown off: waits for an answer", false, 60.0f, false, {}, 5.0f},
+  };
+  for (const Case& c : cases) {
+    fb::Ads ads;
+    ads.setCountdown(c.countdown);
+    std::vector<RewardedResult> results;
+    ads.showRewarded("coins", [&](RewardedResult r) { results.push_back(r); });
+    for (float t = 0; t < c.waited - 1e-4f; t += 0.5f) ads.advance(0.5f);
+    if (c.close) ads.closeCard();
+    EXPECT_EQ(results, c.results) << c.name;
+    EXPECT_NEAR(ads.rewardedSecondsLeft(), c.left, 1e-4f) << c.name;
+  }
+}
+
+TEST(ServicesTest, LeavingTheScreenClosesTheCardAndARewardedAdGrantsNothing) {
+  fb::Ads ads;
+  std::vector<RewardedResult> results;
+  ads.showRewarded("coins", [&](RewardedResult r) { results.push_back(r); });
+  ads.advance(4.0f);
+  ads.setScreen("MainMenu");
+  EXPECT_EQ(results, std::vector<RewardedResult>{RewardedResult::Skipped});
+  EXPECT_FALSE(ads.rewardedPending());
+  ads.advance(2.0f);
+  EXPECT_EQ(results.size(), 1u);
+}
+
+TEST(ServicesTest, InterstitialsComeAtMostEveryThreeMinutesOfPlayAndNeverTwiceOnOneScreen) {
+  struct Request {
+    double atSeconds;
+    const char* screen;
+    bool shown;
+  };
+  const Request requests[] = {
+      {10, "MainMenu", false},         // the first three minutes are free of them
+      {181, "Football_Match", true},
+      {200, "MainMenu", false},        // too soon after the last
+      {365, "Football_Match", false},  // the same screen as the last one
+      {370, "MainMenu", true},
+      {560, "Football_Match", true},
+  };
+  fb::Ads ads;
+  double now = 0;
+  for (const Request& r : requests) {
+    ads.advance(static_cast<float>(r.atSeconds - now));
+    now = r.atSeconds;
+    ads.setScreen(r.screen);
+    EXPECT_EQ(ads.showInterstitial(), r.shown) << r.atSeconds;
+    EXPECT_EQ(ads.interstitialShowing(), r.shown) << r.atSeconds;
+    ads.closeCard();
+    EXPECT_FALSE(ads.interstitialShowing());
+  }
+  EXPECT_EQ(ads.interstitialRequests(), 6);
+  EXPECT_EQ(ads.interstitialsShown(), 3);
+}
+
 TEST(ServicesTest, OpenUrlRefusesAnythingButPlainWebLinks) {
   struct Case {
     std::string url;

@@ -6,6 +6,11 @@ attacks the one at z = +20. 1 unit is 1 metre; the pitch is 40 x 20 inside board
 Run from the repository root: python3 tools/content/make_match_scene.py
 """
 import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import house_ad  # noqa: E402
 
 # The ball has a physics layer of its own; triggers that only care about the ball meet nothing else.
 BALL_LAYER = 1
@@ -54,6 +59,8 @@ def camera():
             "Player_Team_to_Off": "HomeTeam", "Opponent_Team_to_Off": "AwayTeam", "finalSound": "closing_whistle",
             "Level_Reward_Coin_Text": "Canvas/LevelComplete/Reward", "Total_Coin_Text": "Canvas/LevelComplete/Coins",
             "Level_Reward_Coins": [100, 100, 150, 200, 250, 300, 350, 400, 450, 500, 600],
+            "Win_Stars": [f"Canvas/LevelComplete/Star{i}" for i in range(3)],
+            "Cash_Icon": "Canvas/LevelComplete/CashIcon",
             "spriteShieldLocal": "Canvas/ScoreBar/CrestHome", "spriteShieldVisit": "Canvas/ScoreBar/CrestAway",
             "playersLocal": [f"HomeTeam/{n}" for n, _, _ in HOME],
             "playersVisit": [f"AwayTeam/{n}" for n, _, _ in AWAY]}
@@ -223,7 +230,25 @@ def canvas():
         ui("WinAudio", [{"type": "AudioSource", "clip": "win_music"}, {"type": "AudioPause", "is_music": True}],
            active=False),
         result_panel("LevelComplete", won=True),
-        result_panel("LevelFailed", won=False)] + pause())
+        result_panel("LevelFailed", won=False)] + pause() + [loading(), house_ad.ad_card()])
+
+
+# The object that holds the result panels' buttons (Next, Restart, Home).
+BUTTONS = "ResultButtons"
+
+
+def result_buttons():
+    panel = "Canvas/LevelComplete"
+    return obj(BUTTONS, components=[{"type": "buttonmanager1",
+                                     "Level_Win_Buttons": [f"{panel}/Next", f"{panel}/Restart", f"{panel}/Home"],
+                                     "Loading_Screen": "Canvas/Loading"}])
+
+
+def loading():
+    """Shown on the way out after Next or Home; the label is all it needs for the 3 s wait."""
+    return ui("Loading", [FULL, {"type": "UIImage", "color": [0.02, 0.04, 0.12, 0.85], "blocksPointers": True}], [
+        ui("Label", [rect([0.5, 0.5], [0.5, 0.5], [-300, -40], [300, 40]),
+                     {"type": "UIText", "text": "LOADING", "fontSize": 56}])], active=False)
 
 
 def centred(x0, y0, x1, y1):
@@ -251,9 +276,17 @@ def result_panel(name, won):
     gold = [1.0, 0.84, 0.3, 1]
     card = [0.05, 0.08, 0.2, 0.92]
 
-    def button(bname, words, x):
+    def button(bname, words, x, op):
         return ui(bname, [centred(x - 105, -336, x + 105, -280), {"type": "UIImage", "color": BUTTON_COLOUR},
-                          {"type": "UIText", "text": words, "fontSize": 28}, {"type": "UIButton", "onClick": []}])
+                          {"type": "UIText", "text": words, "fontSize": 28},
+                          {"type": "UIButton", "onClick": [{"target": BUTTONS, "component": "buttonmanager1", "op": op}],
+                           "isBack": bname == "Home"}])
+
+    def star(i):
+        # Three stars over the card's top edge: a training task's win shows them all.
+        x, y, r = (i - 1) * 90, 372 if i == 1 else 356, 40 if i == 1 else 32
+        return ui(f"Star{i}", [centred(x - r, y - r, x + r, y + r), {"type": "UIImage", "sprite": "Textures/UI/star"}],
+                  active=False)
 
     children = [
         ui("Card", [centred(-400, 116, 400, 344), {"type": "UIImage", "color": card}]),
@@ -268,9 +301,18 @@ def result_panel(name, won):
         text("RewardLabel", (-380, -264, -130, -226), "Reward:", 30, align=2),
         text("Reward", (-118, -264, 40, -226), "" if won else "0", 30, align=0, colour=gold),
         text("CoinsLabel", (40, -264, 190, -226), "Coins:", 30, align=2),
-        text("Coins", (202, -264, 380, -226), "", 30, align=0, colour=gold),
-        button("Next", "NEXT", -250), button("Restart", "RESTART", 0), button("Home", "HOME", 250),
+        text("Coins", (246 if won else 202, -264, 380, -226), "", 30, align=0, colour=gold),
+        # A lost match has two buttons, centred; a win puts NEXT first.
+        button("Restart", "RESTART", 0 if won else -125, "Restart_Button_Pressed"),
+        button("Home", "HOME", 250 if won else 125, "Home_Button_Pressed"),
     ]
+    # Only a win leads on; a lost match is played again or left. NEXT comes first, so it has the focus.
+    if won:
+        children.insert(children.index(next(c for c in children if c["name"] == "Restart")),
+                        button("Next", "NEXT", -250, "Next_Button_Pressed"))
+        children.append(ui("CashIcon", [centred(204, -262, 238, -228), {"type": "UIImage", "sprite": "Textures/UI/coin"}],
+                           active=False))
+        children += [star(i) for i in range(3)]
     panel = {"type": "FullTimePanel", "title": f"{path}/Title", "score": f"{path}/Score",
              "homeName": f"{path}/HomeName", "awayName": f"{path}/AwayName",
              "homeCrest": f"{path}/HomeCrest", "awayCrest": f"{path}/AwayCrest", "titleBand": f"{path}/TitleBand"}
@@ -343,6 +385,7 @@ def scene():
     objects += ball() + markers()
     objects.append(team("HomeTeam", "PlayerTeam1", HOME, 0, "HomeKeeper", "GoalKeeper", -19, "GoalPositionAway"))
     objects.append(team("AwayTeam", "OponentTeam", AWAY, 180, "AwayKeeper", "GoalKeeper_Opponent", 19, "GoalPositionHome"))
+    objects.append(result_buttons())
     objects.append(canvas())
     return {"objects": objects}
 

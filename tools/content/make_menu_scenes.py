@@ -3,7 +3,6 @@
 
   content/scenes/Splash.json             the first scene: privacy notice, then the loading screen
   content/scenes/MainMenu.json           the main menu with its settings, store, quit and warning panels
-  content/scenes/Career_Mode.json        the career screen's place-holder: a way back and a friendly
   content/Textures/UI/button_hero.png    the big green mode buttons (tinted grey while locked)
   content/Textures/UI/logo_ball.png      the ball beside the title
   content/Textures/UI/padlock.png        the lock on a mode button that is not open yet
@@ -20,6 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import house_ad  # noqa: E402
 import make_match_scene as match  # noqa: E402
 import make_textures as tex  # noqa: E402
 
@@ -185,11 +185,15 @@ def main_menu():
     ]
     warning = panel("Warning", 860, 460, "LOCKED", [
         text("Body", at(0, 35, 780, 170),
-             "Career opens when the training is done.\nQuick match opens with a rewarded video.\nPress OK to play anyway.", 28),
+             "Career opens when the training is done.\nQuick match opens with a rewarded video:\nwatch one to open it for good.", 28),
         # The menu shows the OK of the mode that was pressed.
-        button("OkQuick", at(-170, -150, 280, 76), "OK", [bind(mm, mm, "Close_Warning")], active=False),
-        button("OkCareer", at(-170, -150, 280, 76), "OK", [bind(mm, mm, "Close_Warning_Panel")], active=False),
-        button("Back", at(170, -150, 280, 76), "BACK", [bind(mm, mm, "Back")], back=True)])
+        # Beside each OK, a rewarded video that opens that mode for good: quick match (reward 19)
+        # or career (reward 3). It shows and hides with its OK.
+        button("OkQuick", at(-270, -150, 220, 76), "OK", [bind(mm, mm, "Close_Warning")], active=False,
+               children=[reward_button("Canvas/Warning/Box/OkQuick/Video", 19)]),
+        button("OkCareer", at(-270, -150, 220, 76), "OK", [bind(mm, mm, "Close_Warning_Panel")], active=False,
+               children=[reward_button("Canvas/Warning/Box/OkCareer/Video", 3)]),
+        button("Back", at(270, -150, 220, 76), "BACK", [bind(mm, mm, "Back")], back=True)])
     store = panel("StorePanel", 820, 420, "STORE", [
         text("Body", at(0, 30, 740, 150), "Coin packs and kits arrive soon.\nWin matches to earn coins.", 30),
         button("Close", at(0, -130, 300, 76), "CLOSE", [bind(mm, mm, "OFF_Store_Panel")], back=True)])
@@ -197,27 +201,25 @@ def main_menu():
         button("Yes", at(-160, -90, 260, 80), "YES", [bind(mm, mm, "Quit_Game")]),
         button("No", at(160, -90, 260, 80), "NO", [bind(mm, mm, "OFF_Quit_Panel")], back=True)])
     canvas = ui("Canvas", [FULL], shade() + title_block() + modes + bottom + corner +
-                [settings_panel(), store, quit_panel, warning])
+                [settings_panel(), store, quit_panel, warning, house_ad.ad_card()])
     menu = obj(mm, components=[{"type": "MainMenu", "Setting_Panel": "Canvas/Settings", "Store_Panel": "Canvas/StorePanel",
                                 "Quit_Panel": "Canvas/QuitPanel", "Warning_Panel": "Canvas/Warning",
                                 "Career_Mode_Button": "Canvas/Career", "Quick_Match_Button": "Canvas/QuickMatch",
                                 "CoinText": "Canvas/CoinBadge/Coins", "OK_Quick": "Canvas/Warning/Box/OkQuick",
                                 "OK_Career": "Canvas/Warning/Box/OkCareer", "Quick_Match_Lock": "Canvas/QuickMatch/Lock",
                                 "Career_Mode_Lock": "Canvas/Career/Lock"}])
-    return {"objects": backdrop() + sounds() + [menu, canvas]}
+    rewards = obj("Rewards", components=[{"type": "RewardManager"},
+                                         {"type": "Coins", "Total_Coins_Text": "Canvas/CoinBadge/Coins"}])
+    return {"objects": backdrop() + sounds() + [menu, rewards, canvas]}
 
 
-def placeholder(heading, body, buttons):
-    box = ui("Box", [at(0, -40, 820, 420), {"type": "UIImage", "color": PANEL}],
-             [text("Title", at(0, 150, 760, 70), heading, TITLE), text("Body", at(0, 45, 740, 110), body, 30)] + buttons)
-    return {"objects": backdrop() + sounds() + [obj("Flow", components=[{"type": "HomeButtonHUD"}, {"type": "FriendlyMatch"}]),
-                                                 ui("Canvas", [FULL], shade()[:1] + title_block() + [box])]}
-
-
-def career_mode():
-    return placeholder("CAREER", "The career ladder opens here.\nPlay a friendly while it is built.", [
-        button("Friendly", at(-170, -120, 300, 80), "FRIENDLY", [bind("Flow", "FriendlyMatch", "OnClick")]),
-        button("Back", at(170, -120, 300, 80), "BACK", [bind("Flow", "HomeButtonHUD", "OnClick")], back=True)])
+def reward_button(path, reward_id):
+    """A child of an OK button, placed in the middle of the panel's row of buttons."""
+    b = button("Video", at(270, 0, 280, 76), "WATCH VIDEO", [bind(path, "IdSetter", "GetId"),
+                                                             bind("Rewards", "RewardManager", "ShowRewardedAd")],
+               size=SMALL, colour=[0.85, 0.55, 0.1, 0.95])
+    b["components"].append({"type": "IdSetter", "ID": reward_id})
+    return b
 
 
 # ---- sprites ----
@@ -261,7 +263,8 @@ def write_json(name, scene):
 
 
 if __name__ == "__main__":
-    for name, build in [("Splash", splash), ("MainMenu", main_menu), ("Career_Mode", career_mode)]:
+    # The career screen is written by make_career_scene.py, the training one by make_training_scene.py.
+    for name, build in [("Splash", splash), ("MainMenu", main_menu)]:
         write_json(name, build())
     for rel, data in [hero_button(), logo_ball(), padlock()]:
         with open(os.path.join(tex.OUT, rel), "wb") as f:

@@ -3,7 +3,6 @@
 
   content/scenes/Training_Gameplay.json  five short tasks on the match pitch, one scene for all
   content/models/cone.json               a training cone
-  content/Textures/UI/star.png           a result star
 
 The tasks (the level being played picks one set-up under "Levels"; the home side attacks +z):
   1 stick only: run the ball into the empty goal from 9 m out
@@ -290,22 +289,6 @@ def cone_model(sides=16, radius=0.16, height=0.42, band=(0.2, 0.28)):
             "submeshes": [{"material": "orange", "indices": subs["orange"]}, {"material": "white", "indices": subs["white"]}]}
 
 
-def star_points(cx, cy, r):
-    pts = []
-    for i in range(10):
-        a = -math.pi / 2 + i * math.pi / 5
-        rr = r if i % 2 == 0 else r * 0.45
-        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
-    return pts
-
-
-def star_texture():
-    c = tex.Canvas(128, 128)
-    c.shape(tex.polygon(star_points(66, 70, 58)), (0, 0, 0), alpha=0.35, soft=3)
-    c.shape(tex.polygon(star_points(64, 66, 58)), lambda x, y: tex.mix((1, 0.9, 0.45), (0.95, 0.6, 0.1), tex.clamp01((y - 10) / 110)))
-    return c.save("UI/star.png", bleed=(1, 0.8, 0.3))
-
-
 if __name__ == "__main__":
     with open(os.path.join(tex.ROOT, "content", "scenes", "Training_Gameplay.json"), "w") as f:
         json.dump(scene(), f, indent=1)
@@ -313,6 +296,3 @@ if __name__ == "__main__":
     with open(os.path.join(tex.ROOT, "content", "models", "cone.json"), "w") as f:
         json.dump(cone_model(), f, separators=(",", ":"))
         f.write("\n")
-    rel, data = star_texture()
-    with open(os.path.join(tex.OUT, rel), "wb") as f:
-        f.write(data)
