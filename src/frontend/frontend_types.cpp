@@ -9,6 +9,7 @@
 #include "frontend/menu_camera.h"
 #include "frontend/settings.h"
 #include "frontend/splash_screen.h"
+#include "frontend/match_settings.h"
 #include "frontend/touch_settings.h"
 #include "frontend/menu_player_fade_control.h"
 #include "frontend/on_click_down.h"
@@ -34,6 +35,7 @@ void registerFrontendTypes() {
   registerMatchButtons();
   registerloadingnew();
   registerTouchSettings();
+  registerMatchSettings();
   registerMenuCamera();
   registerTeamSelection();
   registerSelectTeamManager();

@@ -28,10 +28,12 @@ using fb::PrefStore;
 using fb::PrefValue;
 
 // Each test gets its own folder under this prefix.
-class TempDir : public fb::test::TempDir {
+class PrefsDir : public fb::test::TempDir {
  public:
-  TempDir() : fb::test::TempDir("fb-prefs-test") {}
+  PrefsDir() : fb::test::TempDir("fb-prefs-test") {}
 };
+using fb::test::readFile;
+using fb::test::writeFile;
 using fb::test::LogCapture;
 
 // Sets (or with nullopt removes) an environment variable for one scope.
@@ -57,17 +59,6 @@ class EnvOverride {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Floats by bit pattern, so -0.0f and 0.0f differ.
 void expectIdentical(const PrefValue& actual, const PrefValue& expected, const std::string& key) {
@@ -124,7 +115,7 @@ TEST(PrefStoreTest, EntriesAreSortedByKey) {
 }
 
 TEST(PrefStoreTest, FileRoundTripKeepsTypesAndExactValues) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   const std::map<std::string, PrefValue> values = {
       {"int.min", INT_MIN},
@@ -178,7 +169,7 @@ TEST(PrefStoreTest, FlushWritesOnlyWhenAValueChanges) {
       {"int to float", 5, 5.0f, true},
       {"int to string", 5, std::string("5"), true},
   };
-  TempDir dir;
+  PrefsDir dir;
   LogCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +209,7 @@ TEST(PrefStoreTest, RefusesValuesTheFileCouldNotHold) {
       {"lone surrogate", [](PrefStore& p) { p.setString("k", "\xed\xa0\x80"); }},
       {"overlong key", [](PrefStore& p) { p.setInt("\xc0\xaf", 1); }},
   };
-  TempDir dir;
+  PrefsDir dir;
   FilePrefStore prefs(dir.file("prefs.json"));
   prefs.setFloat("k", 1.5f);
   prefs.flush();
@@ -235,7 +226,7 @@ TEST(PrefStoreTest, RefusesValuesTheFileCouldNotHold) {
 }
 
 TEST(PrefStoreTest, FlushReplacesTheFileThroughATempFile) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   writeFile(path, R"({"old": {"int": 1}})");
   writeFile(path + ".tmp", "left over by a crash");
@@ -252,7 +243,7 @@ TEST(PrefStoreTest, FlushReplacesTheFileThroughATempFile) {
 }
 
 TEST(PrefStoreTest, FailedFlushKeepsTheOldFileAndRetries) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   { FilePrefStore(path).setInt("a", 1); }
   const std::string before = readFile(path);
@@ -289,7 +280,7 @@ TEST(PrefStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
       {"too large", "{\"a\": {\"string\": \"" + std::string(5u << 20, 'x') + "\"}}"},
   };
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   int n = 0;
   for (const Case& c : cases) {
@@ -326,7 +317,7 @@ TEST(PrefStoreTest, BadEntriesAreDroppedOneByOneAndTheRestKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    PrefsDir dir;
     const std::string path = dir.file("prefs.json");
     const std::string text = std::string(R"({"Total_Coins": {"int": 1200}, "bad": )") + c.bad +
                              R"(, "Local": {"string": "Spain"}})";
@@ -349,7 +340,7 @@ TEST(PrefStoreTest, BadEntriesAreDroppedOneByOneAndTheRestKept) {
 }
 
 TEST(PrefStoreTest, OnlyRegularFilesAreReadAndNothingElseIsRenamed) {
-  TempDir dir;
+  PrefsDir dir;
   struct Case {
     const char* name;
     std::string path;
@@ -374,7 +365,7 @@ TEST(PrefStoreTest, OnlyRegularFilesAreReadAndNothingElseIsRenamed) {
 }
 
 TEST(PrefStoreTest, AStaleTemporaryFileFromAKilledSaveIsRemovedAtStart) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   writeFile(path, R"({"Goals": {"int": 7}})");
   writeFile(path + ".tmp", R"({"Goals": {"int": 8})");  // cut off mid-write
@@ -384,14 +375,14 @@ TEST(PrefStoreTest, AStaleTemporaryFileFromAKilledSaveIsRemovedAtStart) {
 }
 
 TEST(PrefStoreTest, DestructorFlushes) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string path = dir.file("prefs.json");
   { FilePrefStore(path).setString("team", "Spain"); }
   EXPECT_EQ(FilePrefStore(path).getString("team"), "Spain");
 }
 
 TEST(PrefStoreTest, DefaultPathIsInTheUsersDataFolder) {
-  TempDir dir;
+  PrefsDir dir;
   const std::string data = dir.file("data");
   {
     EnvOverride xdg("XDG_DATA_HOME", data);

@@ -17,10 +17,12 @@ namespace fs = std::filesystem;
 using fb::RewardedResult;
 
 // Each test gets its own folder under this prefix.
-class TempDir : public fb::test::TempDir {
+class ServicesDir : public fb::test::TempDir {
  public:
-  TempDir() : fb::test::TempDir("fb-services-test") {}
+  ServicesDir() : fb::test::TempDir("fb-services-test") {}
 };
+using fb::test::readFile;
+using fb::test::writeFile;
 using fb::test::LogCapture;
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -30,12 +32,8 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(ServicesTest, FileAnalyticsWritesOneJsonLinePerEventInOrder) {
-  TempDir dir;
+  ServicesDir dir;
   const std::string path = dir.file("analytics.jsonl");
   {
     fb::FileAnalytics analytics(path);
@@ -53,7 +51,7 @@ TEST(ServicesTest, FileAnalyticsWritesOneJsonLinePerEventInOrder) {
 }
 
 TEST(ServicesTest, FileAnalyticsContinuesTheSequencePastATornLine) {
-  TempDir dir;
+  ServicesDir dir;
   const std::string path = dir.file("analytics.jsonl");
   writeFile(path, "{\"seq\":1,\"event\":\"a\"}\n{\"seq\":2,\"ev");
   fb::FileAnalytics(path).logEvent("after_crash");
@@ -66,7 +64,7 @@ TEST(ServicesTest, FileAnalyticsContinuesTheSequencePastATornLine) {
 }
 
 TEST(ServicesTest, FileAnalyticsLogsAWriteFailureOnce) {
-  TempDir dir;
+  ServicesDir dir;
   const std::string folder = dir.file("later");
   const std::string path = folder + "/analytics.jsonl";
   LogCapture log;
@@ -106,7 +104,7 @@ TEST(ServicesTest, LeaderboardsKeepTheBestScorePerBoard) {
   fb::MemoryLeaderboard memory;
   reportAndCheck(memory);
 
-  TempDir dir;
+  ServicesDir dir;
   const std::string path = dir.file("leaderboard.json");
   {
     fb::FileLeaderboard file(path);
@@ -120,7 +118,7 @@ TEST(ServicesTest, LeaderboardsKeepTheBestScorePerBoard) {
 }
 
 TEST(ServicesTest, CorruptLeaderboardFileIsSetAsideAndStartsEmpty) {
-  TempDir dir;
+  ServicesDir dir;
   const std::string path = dir.file("leaderboard.json");
   const std::string bytes = R"({"goals": "lots"})";
   writeFile(path, bytes);
@@ -136,7 +134,7 @@ TEST(ServicesTest, CorruptLeaderboardFileIsSetAsideAndStartsEmpty) {
 }
 
 TEST(ServicesTest, LeaderboardSaveFailureIsLoggedAndTheBestKept) {
-  TempDir dir;
+  ServicesDir dir;
   const std::string path = dir.file("missing/leaderboard.json");
   LogCapture log;
   fb::FileLeaderboard board(path);

@@ -144,18 +144,21 @@ def settings_panel():
                 ui(name, [at(150, y, 420, 40), {"type": "UISlider", "minValue": lo, "maxValue": hi,
                                                 "onValueChanged": [bind(target, component, op)]}])]
     me = "Canvas/Settings"
-    rows = (slider("Music", 150, "MUSIC", 0, 1, me, "Settings", "Set_Music_Volume") +
-            slider("Sound", 85, "SOUND", 0, 1, me, "Settings", "Set_Sound_Volume") +
-            slider("Size", 20, "CONTROLS SIZE", 0.75, 1.5, me, "TouchSettings", "Set_Controls_Size") +
-            slider("Opacity", -45, "CONTROLS OPACITY", 0.25, 1, me, "TouchSettings", "Set_Controls_Opacity"))
-    rows += [button("StickMode", at(-190, -125, 360, 70), "STICK: FIXED", [bind(me, "TouchSettings", "Toggle_Stick_Mode")], size=SMALL),
-             button("LeftHanded", at(190, -125, 360, 70), "LEFT-HANDED: OFF", [bind(me, "TouchSettings", "Toggle_Left_Handed")], size=SMALL),
-             button("Close", at(0, -215, 300, 70), "CLOSE", [bind("MainMenu", "MainMenu", "OFF_Setting_Panel")], back=True)]
-    p = panel("Settings", 920, 600, "SETTINGS", rows)
+    rows = (slider("Music", 185, "MUSIC", 0, 1, me, "Settings", "Set_Music_Volume") +
+            slider("Sound", 125, "SOUND", 0, 1, me, "Settings", "Set_Sound_Volume") +
+            slider("Size", 65, "CONTROLS SIZE", 0.75, 1.5, me, "TouchSettings", "Set_Controls_Size") +
+            slider("Opacity", 5, "CONTROLS OPACITY", 0.25, 1, me, "TouchSettings", "Set_Controls_Opacity"))
+    rows += [button("StickMode", at(-190, -70, 360, 64), "STICK: FIXED", [bind(me, "TouchSettings", "Toggle_Stick_Mode")], size=SMALL),
+             button("LeftHanded", at(190, -70, 360, 64), "LEFT-HANDED: OFF", [bind(me, "TouchSettings", "Toggle_Left_Handed")], size=SMALL),
+             button("Difficulty", at(-190, -145, 360, 64), "DIFFICULTY: MEDIUM", [bind(me, "MatchSettings", "Next_Difficulty")], size=SMALL),
+             button("MatchLength", at(190, -145, 360, 64), "MATCH: 5 MIN", [bind(me, "MatchSettings", "Next_Match_Length")], size=SMALL),
+             button("Close", at(0, -230, 300, 64), "CLOSE", [bind("MainMenu", "MainMenu", "OFF_Setting_Panel")], back=True)]
+    p = panel("Settings", 920, 640, "SETTINGS", rows)
     box = "Canvas/Settings/Box/"
     p["components"] += [{"type": "Settings", "Slider_Music": box + "Music", "Slider_Sound": box + "Sound"},
                         {"type": "TouchSettings", "Size_Slider": box + "Size", "Opacity_Slider": box + "Opacity",
-                         "Stick_Mode_Text": box + "StickMode", "Left_Handed_Text": box + "LeftHanded"}]
+                         "Stick_Mode_Text": box + "StickMode", "Left_Handed_Text": box + "LeftHanded"},
+                        {"type": "MatchSettings", "Difficulty_Text": box + "Difficulty", "Match_Length_Text": box + "MatchLength"}]
     return p
 
 
