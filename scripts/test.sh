@@ -5,9 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-scripts/setup.sh build -DFB_WERROR=ON
+# No debug information in the tests' builds beyond line tables: it is most of a clean build's
+# time on a small machine, and sanitizer reports still name files and lines.
+scripts/setup.sh build -DFB_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
 
-scripts/setup.sh build-asan -DFB_WERROR=ON -DFB_SANITIZE=ON -DFB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+scripts/setup.sh build-asan -DFB_WERROR=ON -DFB_SANITIZE=ON -DFB_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
