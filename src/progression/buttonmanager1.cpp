@@ -55,12 +55,7 @@ void buttonmanager1::Next_Button_Pressed() {
 void buttonmanager1::Set_Inlock_Level_Values() {
   PrefStore& p = flow::prefs();
   if (RunState::is_Training_Mode) {
-    const ladder::TrainingStep step = ladder::trainingNext(ladder::trainingProgress(p), RunState::Selected_Level_No);
-    RunState::Selected_Level_No = step.selectedLevel;
-    RunState::Level_no_to_Enable_Trophy = step.trophy;
-    writeInt(p, keys::Unlocked_Levels_Of_Training_Mode, step.progress);
-    if (step.allDone) IsAll_Levels_Comleted = true;
-    if (step.careerOpens) writeInt(p, keys::IsTrainingModeCompleted, 1);
+    if (ladder::takeTrainingStep(p).allDone) IsAll_Levels_Comleted = true;
     return;
   }
   CoreGame* core = CoreGame::Instance.get();

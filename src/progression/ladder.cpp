@@ -83,4 +83,13 @@ int trainingCountStep(int t) {
   return t + 1 == kLastTrainingLevel ? t : t + 1;
 }
 
+TrainingStep takeTrainingStep(PrefStore& s) {
+  const TrainingStep step = trainingNext(trainingProgress(s), RunState::Selected_Level_No);
+  RunState::Selected_Level_No = step.selectedLevel;
+  RunState::Level_no_to_Enable_Trophy = step.trophy;
+  writeInt(s, keys::Unlocked_Levels_Of_Training_Mode, step.progress);
+  if (step.careerOpens) writeInt(s, keys::IsTrainingModeCompleted, 1);
+  return step;
+}
+
 }  // namespace fb::ladder

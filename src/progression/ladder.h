@@ -43,6 +43,9 @@ struct TrainingStep {
   bool allDone;       // the ladder was already full: Next leads home
 };
 TrainingStep trainingNext(int t, int selectedLevel);
+// The step taken: the run state's selected level and trophy flag and the saved progress (and
+// the career's opening) follow trainingNext of the saved progress and the selected level.
+TrainingStep takeTrainingStep(PrefStore& s);
 
 // The count step of a training win and of a rewarded video for a training level: one more
 // while t is at most 5, except that 4 stays 4 (neither opens the last task; only Next does).

@@ -100,11 +100,7 @@ void Level_Selection::reward() {
 void Level_Selection::TrainingUnlockLevel() {
   PrefStore& p = flow::prefs();
   if (RunState::is_Training_Mode) {
-    const ladder::TrainingStep step = ladder::trainingNext(ladder::trainingProgress(p), RunState::Selected_Level_No);
-    RunState::Selected_Level_No = step.selectedLevel;
-    RunState::Level_no_to_Enable_Trophy = step.trophy;
-    writeInt(p, keys::Unlocked_Levels_Of_Training_Mode, step.progress);
-    if (step.careerOpens) writeInt(p, keys::IsTrainingModeCompleted, 1);
+    ladder::takeTrainingStep(p);
   } else {
     const int u = ladder::careerProgress(p);
     RunState::Level_no_to_Enable_Trophy = u + 1;
