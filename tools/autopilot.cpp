@@ -31,11 +31,7 @@ GameObject* nearestOf(const std::vector<GameObject*>& list, Vec3 at, float& dist
 
 }  // namespace
 
-void Autopilot::steerTo(Engine& e, Vec3 from, Vec3 to) {
-  // The stick's axes are the camera object's right and forward, flattened onto the pitch.
-  Vec3 d = to - from;
-  d.y = 0;
-  float len = glm::length(d);
+Vec2 stickAlong(Vec3 d) {
   Vec3 right(1, 0, 0), forward(0, 0, 1);
   if (CoreGame* core = CoreGame::Instance.get()) {
     right = core->transform().right();
@@ -44,14 +40,16 @@ void Autopilot::steerTo(Engine& e, Vec3 from, Vec3 to) {
   right.y = forward.y = 0;
   right = normalizedOrZero(right);
   forward = normalizedOrZero(forward);
-  if (len < 0.2f) {
-    e.input.setAxis("Horizontal", 0);
-    e.input.setAxis("Vertical", 0);
-    return;
-  }
-  d /= len;
-  e.input.setAxis("Horizontal", glm::dot(d, right));
-  e.input.setAxis("Vertical", glm::dot(d, forward));
+  d = normalizedOrZero(d);
+  return {glm::dot(d, right), glm::dot(d, forward)};
+}
+
+void Autopilot::steerTo(Engine& e, Vec3 from, Vec3 to) {
+  Vec3 d = to - from;
+  d.y = 0;
+  Vec2 stick = glm::length(d) < 0.2f ? Vec2(0) : stickAlong(d);
+  e.input.setAxis("Horizontal", stick.x);
+  e.input.setAxis("Vertical", stick.y);
 }
 
 void Autopilot::drive(Engine& e) {

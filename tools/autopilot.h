@@ -7,6 +7,10 @@
 
 namespace fb {
 
+// The stick deflection ("Horizontal", "Vertical") that runs along the level direction `d` (not
+// zero): its projections on the camera object's right and forward, flattened onto the pitch.
+Vec2 stickAlong(Vec3 d);
+
 class Autopilot {
  public:
   // Reads the scene and sets this frame's input; call before every frame.

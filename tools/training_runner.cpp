@@ -1,5 +1,7 @@
 #include "training_runner.h"
 
+#include "autopilot.h"
+
 #include <cstdlib>
 #include <iomanip>
 #include <ostream>
@@ -40,17 +42,9 @@ bool shown(const Ref<GameObject>& o) { return o.get() && o->activeInHierarchy();
 }  // namespace
 
 void TrainingPilot::steer(Engine& e, float dx, float dz) {
-  Vec3 right(1, 0, 0), forward(0, 0, 1);
-  if (CoreGame* core = CoreGame::Instance.get()) {
-    right = core->transform().right();
-    forward = core->transform().forward();
-  }
-  right.y = forward.y = 0;
-  right = normalizedOrZero(right);
-  forward = normalizedOrZero(forward);
-  Vec3 d = normalizedOrZero(Vec3(dx, 0, dz));
-  e.input.setAxis("Horizontal", glm::dot(d, right), InputSource::Keyboard);
-  e.input.setAxis("Vertical", glm::dot(d, forward), InputSource::Keyboard);
+  Vec2 stick = stickAlong(Vec3(dx, 0, dz));
+  e.input.setAxis("Horizontal", stick.x, InputSource::Keyboard);
+  e.input.setAxis("Vertical", stick.y, InputSource::Keyboard);
 }
 
 void TrainingPilot::drive(Engine& e) {
