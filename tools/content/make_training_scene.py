@@ -22,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_match_scene as match  # noqa: E402
 import make_textures as tex  # noqa: E402
+from make_menu_scenes import at, text  # noqa: E402
 
 obj, ui, rect, FULL = match.obj, match.ui, match.rect, match.FULL
 PANEL = [0.05, 0.08, 0.2, 0.92]
@@ -44,19 +45,6 @@ OBJECTIVES = [
 # Rows of cones across the pitch for task 3: (z, centre of the 3.6 m gap).
 CONE_ROWS = [(-2.0, -5.0), (4.0, 5.0), (10.0, -4.0)]
 GAP_HALF = 1.8
-
-
-def at(x, y, w, h, anchor=(0.5, 0.5)):
-    return rect(list(anchor), list(anchor), [x - w / 2, y - h / 2], [x + w / 2, y + h / 2])
-
-
-def text(name, where, words, size=TEXT, colour=None, align=1):
-    t = {"type": "UIText", "text": words, "fontSize": size}
-    if colour:
-        t["color"] = colour
-    if align != 1:
-        t["alignment"] = align
-    return ui(name, [where, t])
 
 
 def bind(target, component, op, optional=False):
