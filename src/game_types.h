@@ -4,6 +4,7 @@
 
 namespace fb {
 // Registers every component type of the game, the engine's included, and the run state.
-// Idempotent: tests call it once per fixture.
+// Idempotent: tests call it once per fixture. The type registry and the run-state names are
+// process-wide and only read afterwards, so call it before starting threads that run engines.
 void registerGameTypes();
 }  // namespace fb

@@ -15,7 +15,7 @@ int usage() {
                "  football-sim scenario FILE    run a scenario file (format: docs/scenario-format.md)\n"
                "  football-sim match [--home TEAM] [--away TEAM] [--seed N] [--difficulty Easy|Medium|Hard]\n"
                "                     [--time-match MINUTES] [--json]\n"
-               "  football-sim batch --matches N [--seed N] [same options as match]\n"
+               "  football-sim batch --matches N [--jobs N] [--seed N] [same options as match]\n"
                "  football-sim training --level 1..5 [--seed N]   play one training task with the autopilot\n";
   return 2;
 }

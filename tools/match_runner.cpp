@@ -1,12 +1,18 @@
 #include "match_runner.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +23,7 @@
 #include "match/goal_keeper.h"
 #include "match/player.h"
 #include "match/scorer_time_hud.h"
+#include "platform/log.h"
 
 namespace fb {
 
@@ -135,6 +142,22 @@ nlohmann::json cameraJson(const CameraFigures& c) {
           {"cameraInStands", share(c.cameraInStands)}};
 }
 
+// Keeps the best score per board like the headless one, without a log line per report.
+class QuietLeaderboard : public Leaderboard {
+ public:
+  void reportScore(const std::string& boardId, int score) override {
+    auto [it, inserted] = best_.try_emplace(boardId, score);
+    if (!inserted) it->second = std::max(it->second, score);
+  }
+  int best(const std::string& boardId) const override {
+    auto it = best_.find(boardId);
+    return it == best_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, int> best_;
+};
+
 void printCamera(const CameraFigures& c, std::ostream& out) {
   auto pct = [&](long n) { return c.frames ? 100.0 * static_cast<double>(n) / static_cast<double>(c.frames) : 0.0; };
   out << "camera: ball on screen " << pct(c.ballOnScreen) << "% of " << c.frames << " playing frames (under the HUD "
@@ -152,6 +175,10 @@ MatchReport runMatch(const MatchOptions& o) {
   MatchReport r;
   EngineConfig cfg;
   cfg.seed = o.seed;
+  if (!o.logScores) {
+    cfg.services = std::make_unique<Services>(Services::makeHeadless());
+    cfg.services->leaderboard = std::make_unique<QuietLeaderboard>();
+  }
   Engine engine(std::move(cfg));
   PrefStore& prefs = engine.prefs();
   prefs.setString("Local", o.home);
@@ -188,6 +215,61 @@ MatchReport runMatch(const MatchOptions& o) {
   CoreGame* core = CoreGame::Instance.get();
   r.stalled = !core || !core->end;
   return r;
+}
+
+std::vector<MatchReport> runMatches(const MatchOptions& options, int matches, int jobs, const BatchProgress& progress) {
+  // The type registry is shared by every thread and only read once it is filled.
+  registerGameTypes();
+  std::vector<MatchReport> reports(static_cast<size_t>(std::max(matches, 0)));
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::condition_variable allDone;
+  int done = 0;
+  double simulated = 0;
+  auto work = [&] {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    for (int i = next++; i < matches; i = next++) {
+      MatchOptions o = options;
+      o.seed = options.seed + static_cast<uint64_t>(i);
+      MatchReport r = runMatch(o);
+      r.log = std::move(lines);
+      lines.clear();
+      std::lock_guard<std::mutex> lock(mutex);
+      simulated += r.simulatedSeconds;
+      reports[static_cast<size_t>(i)] = std::move(r);  // each index is written by one thread only
+      if (++done == matches) allDone.notify_all();
+    }
+    setLogSink(std::move(previous));
+  };
+  std::vector<std::thread> threads;
+  for (int j = 0; j < std::min(jobs, matches); ++j) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error& e) {
+      logLine("batch: could not start thread %d of %d (%s); going on with %zu", j + 1, jobs, e.what(),
+              threads.size());
+      break;
+    }
+  }
+  if (threads.empty()) {
+    work();
+  } else {
+    std::unique_lock<std::mutex> lock(mutex);
+    int shown = -1;
+    while (done < matches) {
+      allDone.wait_for(lock, std::chrono::milliseconds(250), [&] { return done == matches; });
+      if (done == shown || done == 0 || done == matches || !progress) continue;
+      shown = done;
+      int d = done;
+      double s = simulated;
+      lock.unlock();
+      progress(d, s);
+      lock.lock();
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  return reports;
 }
 
 void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::ostream& out) {
@@ -233,7 +315,14 @@ namespace {
 constexpr long kMaxTimeMatch = 60;
 constexpr long kMaxMatches = 100000;
 
-bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, int& matches, std::ostream& err) {
+constexpr long kMaxJobs = 1024;
+
+struct BatchSize {
+  int matches = 10;
+  int jobs = 0;  // 0: one per core
+};
+
+bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, BatchSize& batch, std::ostream& err) {
   for (int i = from; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -251,7 +340,7 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
       continue;
     }
     if (a != "--home" && a != "--away" && a != "--seed" && a != "--difficulty" && a != "--time-match" &&
-        a != "--matches") {
+        a != "--matches" && a != "--jobs") {
       err << "unknown option " << a << "\n";
       return false;
     }
@@ -295,7 +384,14 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
         err << "--matches needs a whole number from 1 to " << kMaxMatches << "\n";
         return false;
       }
-      matches = static_cast<int>(n);
+      batch.matches = static_cast<int>(n);
+    } else if (a == "--jobs") {
+      long n = std::strtol(v, &end, 10);
+      if (*end || n < 1 || n > kMaxJobs) {
+        err << "--jobs needs a whole number from 1 to " << kMaxJobs << "\n";
+        return false;
+      }
+      batch.jobs = static_cast<int>(n);
     }
     if (end && *end) {
       err << a << " needs a whole number\n";
@@ -310,7 +406,7 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
 int matchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   MatchOptions o;
   bool json = false;
-  int unused = 0;
+  BatchSize unused;
   if (!parseOptions(argc, argv, 2, o, json, unused, err)) return 2;
   auto t0 = std::chrono::steady_clock::now();
   MatchReport r = runMatch(o);
@@ -329,22 +425,29 @@ int matchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
 int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   MatchOptions o;
   bool json = false;
-  int matches = 10;
-  if (!parseOptions(argc, argv, 2, o, json, matches, err)) return 2;
-  if (matches < 1) {
-    err << "--matches needs at least 1\n";
-    return 2;
-  }
+  BatchSize batch;
+  if (!parseOptions(argc, argv, 2, o, json, batch, err)) return 2;
+  const int matches = batch.matches;
+  int jobs = batch.jobs ? batch.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min(jobs, matches);
+  o.logScores = false;
+  // Progress and speed go to stderr, on one line rewritten in place; stdout is the same for any jobs.
   auto t0 = std::chrono::steady_clock::now();
+  auto seconds = [&t0] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
+  auto ratio = [](double simulated, double wall) { return simulated / std::max(wall, 1e-9); };
+  err << std::fixed << std::setprecision(0);
+  std::vector<MatchReport> reports = runMatches(o, matches, jobs, [&](int done, double simulated) {
+    err << "\r" << done << "/" << matches << " matches, " << ratio(simulated, seconds()) << "x real time  " << std::flush;
+  });
+  double wall = seconds();
   std::map<int, int> goalsPerMatch;
   int draws = 0, homeWins = 0, awayWins = 0, stalls = 0, bad = 0, homeGoals = 0, awayGoals = 0;
   int shots = 0, saves = 0, passes = 0;
   double longest = 0, simulated = 0, highest = 0, above5 = 0, playing = 0;
   CameraFigures camera;
-  uint64_t first = o.seed;
-  for (int i = 0; i < matches; ++i) {
-    o.seed = first + static_cast<uint64_t>(i);
-    MatchReport r = runMatch(o);
+  const uint64_t first = o.seed;
+  // Summed in match order: the same floating-point sums whatever thread played which match.
+  for (const MatchReport& r : reports) {
     goalsPerMatch[r.homeGoals + r.awayGoals]++;
     draws += r.homeGoals == r.awayGoals;
     homeWins += r.homeGoals > r.awayGoals;
@@ -363,7 +466,6 @@ int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     playing += r.playingSeconds;
     camera.add(r.camera);
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   nlohmann::json dist = nlohmann::json::object();
   for (auto [g, n] : goalsPerMatch) dist[std::to_string(g)] = n;
   nlohmann::json j = {{"matches", matches},
@@ -385,7 +487,11 @@ int batchCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
                       {"simulatedSeconds", simulated}};
   if (o.cameraStats) j["camera"] = cameraJson(camera);
   out << (json ? j.dump() : j.dump(2)) << '\n';
-  err << "wall time " << std::fixed << std::setprecision(2) << wall << " s\n";
+  err << "\r" << matches << "/" << matches << " matches on " << jobs << (jobs == 1 ? " thread" : " threads")
+      << ", wall time " << std::setprecision(2) << wall << " s, " << std::setprecision(0) << ratio(simulated, wall)
+      << "x real time\n";
+  for (size_t i = 0; i < reports.size(); ++i)
+    for (const std::string& line : reports[i].log) err << "seed " << first + i << ": " << line << "\n";
   return stalls || bad ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct MatchOptions {
   int timeMatch = 5;  // real minutes for the 90 clock minutes
   bool autopilot = true;
   bool cameraStats = false;  // project the pitch and the ball through the camera every frame
+  bool logScores = true;     // the headless leaderboard logs every report; a batch keeps quiet
 };
 
 struct GoalRecord {
@@ -42,9 +44,20 @@ struct MatchReport {
   int badPositions = 0;         // frames with a NaN position or the ball out of the enclosure
   bool stalled = false;         // full time never came
   bool loaded = true;
+  std::vector<std::string> log;  // the lines the match logged (filled by runMatches)
 };
 
 MatchReport runMatch(const MatchOptions& options);
+
+// Called on the calling thread of runMatches now and then: matches finished and the game seconds
+// they simulated.
+using BatchProgress = std::function<void(int done, double simulatedSeconds)>;
+
+// Plays `matches` matches with the seeds options.seed, options.seed + 1, ... on `jobs` threads,
+// each with its own engine. The reports come back by match index, so they are the same for any
+// number of jobs; every match's log lines are collected in its report instead of printed.
+std::vector<MatchReport> runMatches(const MatchOptions& options, int matches, int jobs,
+                                    const BatchProgress& progress = nullptr);
 void printReport(const MatchReport& r, const MatchOptions& o, bool json, std::ostream& out);
 
 // football-sim match/batch command lines; return the process exit code.

@@ -14,7 +14,7 @@ class AudioSource;
 class interactivesound : public Component {
  public:
   // The live player, set when it is enabled; a discarded scene's player reads as null.
-  static inline Ref<interactivesound> instance;
+  static inline thread_local Ref<interactivesound> instance;
 
   std::string footsound, clicksound, punchsound;
   std::string Win_Music;  // carried for the scene files; the win music is the source's own clip

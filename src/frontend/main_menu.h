@@ -17,7 +17,7 @@ class UIText;
 class MainMenu : public Component {
  public:
   static constexpr float kSceneDelay = 0.1f;
-  static inline int Selected_Mode_No = 0;  // carried for the level screens; nothing reads it
+  static inline thread_local int Selected_Mode_No = 0;  // carried for the level screens; nothing reads it
 
   Ref<GameObject> Setting_Panel, Store_Panel, Quit_Panel, Warning_Panel;
   Ref<UIImage> Career_Mode_Button, Quick_Match_Button;

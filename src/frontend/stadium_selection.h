@@ -16,7 +16,7 @@ class UIText;
 
 class Stadium_Selection : public Component {
  public:
-  static inline Ref<Stadium_Selection> Hiraa;
+  static inline thread_local Ref<Stadium_Selection> Hiraa;
 
   ObjectList Level_Buttons, Locked_Imgs, Glow_Imgs;
   std::vector<Ref<UIText>> Stadium_Prices_Text;

@@ -17,7 +17,7 @@ class UIText;
 
 class Team_Selection : public Component {
  public:
-  static inline Ref<Team_Selection> instance;
+  static inline thread_local Ref<Team_Selection> instance;
 
   Ref<GameObject> Team_Selection_Panel, Stadium_Selection_Panel, Change_Team_Panel, Setting_Panel, Store_Panel;
   Ref<GameObject> TeamSelection_Change_Button, TeamSelection_Next_Button;

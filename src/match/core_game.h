@@ -22,7 +22,7 @@ class AudioSource;
 
 class CoreGame : public Component {
  public:
-  static inline Ref<CoreGame> Instance;
+  static inline thread_local Ref<CoreGame> Instance;
 
   int a = 0;
   bool end = false;

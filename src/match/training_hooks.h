@@ -6,7 +6,7 @@ namespace fb {
 
 struct TrainingHooks {
   // Hides the task's coin bars when it ends (the level-complete and failure endings).
-  static inline void (*hideCoinBars)() = nullptr;
+  static inline thread_local void (*hideCoinBars)() = nullptr;
   static void hideBars() {
     if (hideCoinBars) hideCoinBars();
   }

@@ -9,7 +9,8 @@
 namespace fb {
 
 namespace {
-Engine* gCurrent = nullptr;
+// One engine per thread: the batch runner plays matches side by side, each on its own thread.
+thread_local Engine* gCurrent = nullptr;
 // Waits of 0.1 s at 0.02 s frames end on the fifth frame, whatever float rounding says.
 constexpr float kTimeEpsilon = 1e-5f;
 }

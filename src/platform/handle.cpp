@@ -3,7 +3,8 @@
 namespace fb {
 
 SlotTable& SlotTable::instance() {
-  static SlotTable table;
+  // Per thread, like the engine whose objects it names.
+  static thread_local SlotTable table;
   return table;
 }
 

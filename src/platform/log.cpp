@@ -5,8 +5,10 @@
 
 namespace fb {
 namespace {
+// Each thread has its own sink (a batch collects every match's lines apart). Without one a line
+// goes to stderr in a single stdio call, which holds the stream's lock: lines never interleave.
 LogSink& sink() {
-  static LogSink s;
+  static thread_local LogSink s;
   return s;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // One-line log messages of the game and the engine. Lines go to stderr unless a
-// sink is installed (tests capture them to assert on what bad input reports).
+// sink is installed (tests capture them to assert on what bad input reports). The sink
+// belongs to the thread that installs it.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace fb {
 void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 using LogSink = std::function<void(const std::string&)>;
-// Installs a sink and returns the previous one; an empty sink restores stderr.
+// Installs the calling thread's sink and returns its previous one; an empty sink restores stderr.
 LogSink setLogSink(LogSink sink);
 
 }  // namespace fb

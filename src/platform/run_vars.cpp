@@ -10,19 +10,19 @@ RunVars& RunVars::instance() {
 nlohmann::json RunVars::get(const std::string& name) const {
   auto it = vars_.find(name);
   if (it == vars_.end()) return nullptr;
-  if (auto* b = std::get_if<bool*>(&it->second)) return **b;
-  return *std::get<int*>(it->second);
+  if (auto* b = std::get_if<BoolVar>(&it->second)) return (*b)();
+  return std::get<IntVar>(it->second)();
 }
 
 std::string RunVars::set(const std::string& name, const nlohmann::json& value) {
   auto it = vars_.find(name);
   if (it == vars_.end()) return "no run-state value \"" + name + "\"";
-  if (auto* b = std::get_if<bool*>(&it->second)) {
+  if (auto* b = std::get_if<BoolVar>(&it->second)) {
     if (!value.is_boolean()) return name + " is true or false";
-    **b = value.get<bool>();
+    (*b)() = value.get<bool>();
   } else {
     if (!value.is_number_integer()) return name + " is a whole number";
-    *std::get<int*>(it->second) = value.get<int>();
+    std::get<IntVar>(it->second)() = value.get<int>();
   }
   return {};
 }

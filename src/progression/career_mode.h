@@ -14,7 +14,7 @@ class Career_Mode : public Component {
  public:
   static constexpr float kSceneDelay = 4.0f;
   static constexpr int kCareerPanel = 1, kTrainingPanel = 2;
-  static inline Ref<Career_Mode> instance;
+  static inline thread_local Ref<Career_Mode> instance;
 
   std::vector<Ref<GameObject>> Mode_Buttons, Modes_Locked_Imgs, Level_Panels, Bottom_Lines, Trophy;
   Ref<GameObject> Trophy_BG_Img, Setting_Panel, Store_Panel, Loading_Screen;

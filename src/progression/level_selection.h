@@ -15,7 +15,7 @@ class Level_Selection : public Component {
  public:
   static constexpr float kLoadingDelay = 1.0f, kSceneDelay = 4.0f;
   static constexpr int kMoveAtProgress = 6, kTrophyAbove = 10;
-  static inline Ref<Level_Selection> instance;
+  static inline thread_local Ref<Level_Selection> instance;
   // Level_no_to_Enable_Trophy is run state: RunState::Level_no_to_Enable_Trophy.
 
   std::vector<Ref<GameObject>> Level_Buttons, Unlocked_Levels_Imgs, Glow_Imgs, Rewardbtn;

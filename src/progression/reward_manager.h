@@ -17,7 +17,7 @@ class UIText;
 class RewardManager : public Component {
  public:
   static constexpr int kCoinGift = 500;
-  static inline Ref<RewardManager> Instance;
+  static inline thread_local Ref<RewardManager> Instance;
 
   int _ID = -1;
   int stadiumNumber = 0, TeamNumber = 0;

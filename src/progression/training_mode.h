@@ -15,7 +15,7 @@ class Ball;
 
 class Training_Mode_Controller : public Component {
  public:
-  static inline Ref<Training_Mode_Controller> instance;
+  static inline thread_local Ref<Training_Mode_Controller> instance;
   static constexpr int kFirstLevel = 1, kLastLevel = 5;
   // The game's speed while a panel of the task is up: everything stands still but the buttons.
   static constexpr float kPanelTimeScale = 0.000001f;

@@ -39,9 +39,9 @@ void RunState::reset() {
 
 void registerRunState() {
   RunVars& v = RunVars::instance();
-  v.add("is_Training_Mode", &RunState::is_Training_Mode);
-  v.add("Selected_Level_No", &RunState::Selected_Level_No);
-  v.add("Level_no_to_Enable_Trophy", &RunState::Level_no_to_Enable_Trophy);
+  v.add("is_Training_Mode", []() -> bool& { return RunState::is_Training_Mode; });
+  v.add("Selected_Level_No", []() -> int& { return RunState::Selected_Level_No; });
+  v.add("Level_no_to_Enable_Trophy", []() -> int& { return RunState::Level_no_to_Enable_Trophy; });
 }
 
 }  // namespace fb

@@ -69,11 +69,12 @@ void writeFloat(PrefStore& s, const SavedKey& k, float v);
 void writeString(PrefStore& s, const SavedKey& k, const std::string& v);
 inline bool hasKey(const PrefStore& s, const SavedKey& k) { return s.hasKey(k.name); }
 
-// Run state: process-wide, never saved, back to these defaults on every launch.
+// Run state: one per thread (the thread of its engine), never saved, back to these defaults on
+// every launch.
 struct RunState {
-  static inline bool is_Training_Mode = false;  // the level screens were entered through training
-  static inline int Selected_Level_No = 0;      // the level the user picked
-  static inline int Level_no_to_Enable_Trophy = 0;
+  static inline thread_local bool is_Training_Mode = false;  // the level screens were entered through training
+  static inline thread_local int Selected_Level_No = 0;      // the level the user picked
+  static inline thread_local int Level_no_to_Enable_Trophy = 0;
   static void reset();
 };
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct SimRun {
@@ -27,9 +29,9 @@ const std::string& testDir() {
   return dir;
 }
 
-// Standard error joins the output unless `quiet`.
-SimRun sim(const std::string& args, bool quiet = false) {
-  std::string cmd = simPath() + " " + args + (quiet ? " 2>/dev/null" : " 2>&1");
+// `redirect` says where standard error goes.
+SimRun simRedirected(const std::string& args, const std::string& redirect) {
+  std::string cmd = simPath() + " " + args + " " + redirect;
   SimRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -41,11 +43,24 @@ SimRun sim(const std::string& args, bool quiet = false) {
   return r;
 }
 
+// Standard error joins the output unless `quiet`.
+SimRun sim(const std::string& args, bool quiet = false) { return simRedirected(args, quiet ? "2>/dev/null" : "2>&1"); }
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Standard output in `out`, standard error in `err`.
+SimRun simApart(const std::string& args, std::string& err) {
+  const std::string errPath =
+      (std::filesystem::temp_directory_path() / ("fb_sim_err_" + std::to_string(getpid()) + ".txt")).string();
+  SimRun r = simRedirected(args, "2>" + errPath);
+  err = slurp(errPath);
+  std::filesystem::remove(errPath);
+  return r;
 }
 
 std::string scenarioFile(const std::string& name, const std::string& text) {
@@ -131,11 +146,41 @@ TEST(FootballSim, BadMatchOptionsStopWithExitCodeTwoAndSayWhy) {
       {"match --bogus", "unknown option --bogus"},
       {"match --home", "missing value after --home"},
       {"batch --matches 0", "--matches needs a whole number"},
+      {"batch --jobs 0", "--jobs needs a whole number"},
+      {"batch --jobs 2x", "--jobs needs a whole number"},
   };
   for (const Case& c : cases) {
     SimRun r = sim(c.args);
     EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
     EXPECT_NE(r.out.find(c.mentions), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
+// Each job plays its matches on its own thread with its own engine; the totals are summed in match
+// order, so standard output is the same byte for byte for any number of jobs. An unknown home
+// team makes every match log one line: each is printed once, under its seed, in seed order.
+TEST(FootballSim, ABatchPrintsTheSameTotalsForAnyNumberOfJobs) {
+  const std::string args = "batch --matches 6 --time-match 1 --seed 6 --home Atlantis --json --jobs ";
+  std::string err1, err3;
+  SimRun one = simApart(args + "1", err1);
+  SimRun three = simApart(args + "3", err3);
+  EXPECT_EQ(one.code, 0) << err1;
+  EXPECT_EQ(three.code, 0) << err3;
+  ASSERT_NE(one.out.find("\"matches\":6"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("\"goals\":[0,0]"), std::string::npos) << "goals were scored, so scores were reported";
+  EXPECT_EQ(three.out, one.out);
+  EXPECT_NE(err1.find("6/6 matches on 1 thread, wall time"), std::string::npos) << err1;
+  EXPECT_NE(err3.find("6/6 matches on 3 threads, wall time"), std::string::npos) << err3;
+  for (const std::string* err : {&err1, &err3}) {
+    EXPECT_NE(err->find("x real time\n"), std::string::npos) << *err;
+    EXPECT_EQ(err->find("leaderboard"), std::string::npos) << *err;
+    size_t at = 0;
+    for (int seed = 6; seed <= 11; ++seed) {
+      size_t found = err->find("\nseed " + std::to_string(seed) + ": roster", at);
+      ASSERT_NE(found, std::string::npos) << "seed " << seed << " in order in\n" << *err;
+      at = found + 1;
+    }
+    EXPECT_EQ(err->find("seed 12"), std::string::npos) << *err;
   }
 }
 
