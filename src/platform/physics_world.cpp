@@ -414,8 +414,12 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::Impl::Impl() {
-  gCalculateCombinedRestitutionCallback = &averageRestitution;
-  gCalculateCombinedFrictionCallback = &averageFriction;
+  // Bullet's combining rules are process-wide: set once, so worlds on several threads never race.
+  [[maybe_unused]] static const bool combiningSet = [] {
+    gCalculateCombinedRestitutionCallback = &averageRestitution;
+    gCalculateCombinedFrictionCallback = &averageFriction;
+    return true;
+  }();
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
   world.getPairCache()->setOverlapFilterCallback(&familyFilter);
