@@ -157,6 +157,8 @@ struct BodyRecord {
   glm::vec3 stepAngular{0.0f};
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first.
   bool aabbStale = false;
+  // Dynamic and awake in the last step, so Bullet moved it.
+  bool moved = false;
 };
 
 // Bullet's CCD only sweeps convex bodies, so a lone shape at the body origin
@@ -281,8 +283,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar dt) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* b = m_nonStaticRigidBodies[i];
-      const auto* r = static_cast<const BodyRecord*>(b->getUserPointer());
-      if (!r || r->maxSpeed <= 0 || b->isStaticOrKinematicObject()) continue;
+      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
+      if (!r || b->isStaticOrKinematicObject()) continue;
+      // Bullet integrates exactly the awake dynamic bodies.
+      r->moved = b->isActive();
+      if (r->maxSpeed <= 0) continue;
       btScalar speed = b->getLinearVelocity().length();
       if (speed > r->maxSpeed) b->setLinearVelocity(b->getLinearVelocity() * (r->maxSpeed / speed));
     }
@@ -470,6 +475,7 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
 void PhysicsWorld::Impl::beginStep(float dt) {
   for (Slot& s : slots) {
     BodyRecord* r = s.record.get();
+    if (r) r->moved = false;
     if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
     btRigidBody& b = *r->body;
     r->stepOrigin = toGlm(b.getWorldTransform().getOrigin());
@@ -809,6 +815,11 @@ void PhysicsWorld::sleep(BodyId id) {
   r->body->setLinearVelocity(btVector3(0, 0, 0));
   r->body->setAngularVelocity(btVector3(0, 0, 0));
   r->body->forceActivationState(ISLAND_SLEEPING);
+}
+
+bool PhysicsWorld::movedInLastStep(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r && r->moved;
 }
 
 bool PhysicsWorld::isSleeping(BodyId id) const {

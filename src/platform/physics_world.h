@@ -161,6 +161,9 @@ class PhysicsWorld {
   // sleep, so they keep meeting sleeping and static bodies.
   void sleep(BodyId id);
   bool isSleeping(BodyId id) const;
+  // True when the last step moved the body (dynamic and awake during it); the pose of any
+  // other body is what it was before that step.
+  bool movedInLastStep(BodyId id) const;
 
   void setMass(BodyId id, float mass);
   float mass(BodyId id) const;

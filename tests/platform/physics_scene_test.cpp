@@ -42,7 +42,7 @@ TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsCh
   journal().clear();
   GameObject& runner = obj("Runner");
   for (int i = 0; i < 50; ++i) {  // from z = -3 into the board at z = 2.1
-    runner.transform.localPosition.z += 0.1f;
+    runner.transform.setLocalPosition(runner.transform.localPosition() + Vec3(0, 0, 0.1f));
     frames(1);
   }
   EXPECT_GE(count("Ball:contact+Foot"), 1);    // the ball is told which collider hit it
