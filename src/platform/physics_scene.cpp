@@ -286,6 +286,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   // A trigger carried by a body never reports that body (a keeper's own dive volume).
   if (carrier) d.family = userOf(*carrier);
   d.trigger = c.isTrigger;
+  d.spheresOnly = c.isTrigger && !carrier && c.spheresOnly;
   d.position = t.position();
   d.rotation = t.rotation();
   d.bounciness = c.bounciness;

@@ -39,6 +39,9 @@ class Collider : public Component {
   float friction = 0.6f;
   int layer = 0;             // 0..31
   int layerMask = -1;        // the layers this collider meets (all by default)
+  // A scenery trigger box that only has to notice balls (lone spheres): tested without Bullet,
+  // see BodyDesc::spheresOnly. Set it before the collider's body is made, or call markChanged.
+  bool spheresOnly = false;
 
   Rigidbody* attachedRigidbody() const;
   void onEnable() override;

@@ -136,6 +136,7 @@ struct BodyRecord {
   BodyId id;
   BodyKind kind = BodyKind::Static;
   bool trigger = false;
+  bool spheresOnly = false;  // tested by the world itself, never in Bullet's world
   bool enabled = true;
   bool useGravity = true;
   float mass = 1;
@@ -357,6 +358,31 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
 }
 
+bool fitsSpheresOnly(const BodyDesc& d) {
+  return d.trigger && d.kind == BodyKind::Static && d.shapes.size() == 1 && d.shapes[0].kind == ShapeKind::Box &&
+         !needsCompound(d.shapes);
+}
+
+bool loneSphere(const BodyRecord& r) { return !r.compound && r.shapes[0].kind == ShapeKind::Sphere; }
+
+// Bullet's sphere-box contact (btSphereBoxCollisionAlgorithm) step for step in the same float
+// operations: the sphere centre in the box frame, the closest point of the box shrunk by its
+// margin, and the distance beyond radius plus margin. Overlap is a distance of at most 0.
+bool sphereOverlapsBox(const btTransform& box, const btBoxShape& shape, const btVector3& centre,
+                       btScalar radius) {
+  const btVector3& half = shape.getHalfExtentsWithoutMargin();
+  btScalar margin = shape.getMargin();
+  btVector3 rel = box.invXform(centre);
+  btVector3 closest = rel;
+  closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
+  closest.setY(btMax(-half.getY(), btMin(half.getY(), closest.getY())));
+  closest.setZ(btMax(-half.getZ(), btMin(half.getZ(), closest.getZ())));
+  btVector3 normal = rel - closest;
+  btScalar dist2 = normal.length2();
+  if (dist2 <= SIMD_EPSILON) return true;  // the centre is inside the shrunk box
+  return btSqrt(dist2) - (radius + margin) <= kOverlapDistance;
+}
+
 }  // namespace
 
 // Keeps the groups and masks of each proxy, and drops pairs of one family. Each body's user
@@ -404,6 +430,8 @@ struct PhysicsWorld::Impl {
   BodyRecord& recordOf(const btCollisionObject* object) const;
   BodyId takeSlot();
   void addToWorld(BodyRecord& r);
+  void removeFromWorld(BodyRecord& r);
+  void testSphereTriggers();
   template <class Change>
   void rebuild(BodyRecord& r, Change change);
   void wake(BodyRecord& r);
@@ -431,7 +459,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
   // Bullet's world touches its bodies when it is torn down.
   for (Slot& s : slots) {
-    if (s.record && s.record->enabled) world.removeRigidBody(s.record->body.get());
+    if (s.record && s.record->enabled) removeFromWorld(*s.record);
   }
 }
 
@@ -455,7 +483,12 @@ BodyId PhysicsWorld::Impl::takeSlot() {
   return {index, slots[index].generation};
 }
 
+void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
+  if (!r.spheresOnly) world.removeRigidBody(r.body.get());
+}
+
 void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
+  if (r.spheresOnly) return;
   auto [group, mask] = filterFor(r);
   world.addRigidBody(r.body.get(), group, mask);
 }
@@ -463,7 +496,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
 // Bullet wants a body out of the world while its kind or shape changes.
 template <class Change>
 void PhysicsWorld::Impl::rebuild(BodyRecord& r, Change change) {
-  if (r.enabled) world.removeRigidBody(r.body.get());
+  if (r.enabled) removeFromWorld(r);
   change();
   if (r.enabled) addToWorld(r);
 }
@@ -619,6 +652,26 @@ void PhysicsWorld::Impl::emitEvents() {
   overlappingNext.clear();
 }
 
+// Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
+// filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
+void PhysicsWorld::Impl::testSphereTriggers() {
+  for (Slot& ts : slots) {
+    BodyRecord* t = ts.record.get();
+    if (!t || !t->spheresOnly || !t->enabled) continue;
+    const btTransform& box = t->body->getWorldTransform();
+    const auto& shape = static_cast<const btBoxShape&>(*t->children[0]);
+    for (Slot& os : slots) {
+      BodyRecord* o = os.record.get();
+      if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+      if (t->family != 0 && t->family == o->family) continue;
+      if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
+      const auto& sphere = static_cast<const btSphereShape&>(*o->children[0]);
+      if (sphereOverlapsBox(box, shape, toBt(o->stepOrigin), sphere.getRadius()))
+        addOverlap(*t, *o, t->shapes[0].part, o->shapes[0].part);
+    }
+  }
+}
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -631,6 +684,11 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->id = impl_->takeSlot();
   r->kind = desc.kind;
   r->trigger = desc.trigger;
+  r->spheresOnly = desc.spheresOnly;
+  if (r->spheresOnly && !fitsSpheresOnly(desc)) {
+    logLine("physics: spheresOnly ignored: it needs a static trigger of one box at its origin");
+    r->spheresOnly = false;
+  }
   r->useGravity = desc.useGravity;
   r->mass = desc.mass;
   r->drag = desc.drag;
@@ -668,7 +726,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 void PhysicsWorld::destroyBody(BodyId id) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
-  if (r->enabled) impl_->world.removeRigidBody(r->body.get());
+  if (r->enabled) impl_->removeFromWorld(*r);
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -682,7 +740,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
   if (!r || r->enabled == enabled) return;
   r->enabled = enabled;
   if (!enabled) {
-    impl_->world.removeRigidBody(r->body.get());
+    impl_->removeFromWorld(*r);
     return;
   }
   // A kinematic body moved while disabled must not derive a jump velocity.
@@ -904,7 +962,8 @@ void PhysicsWorld::step(float dt) {
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
   for (Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get(); r && r->aabbStale && r->enabled && r->kind == BodyKind::Static)
+    if (BodyRecord* r = slot.record.get();
+        r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
       impl_->world.updateSingleAabb(r->body.get());
   // No sub-stepping: the engine runs its own fixed-step accumulator.
   impl_->world.stepSimulation(dt, 0, dt);
@@ -915,6 +974,7 @@ void PhysicsWorld::step(float dt) {
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
   }
+  impl_->testSphereTriggers();
   impl_->finishTouches();
   impl_->emitEvents();
 }
@@ -931,7 +991,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
   }
   for (const Impl::Slot& slot : impl_->slots)
     if (BodyRecord* r = slot.record.get(); r && r->aabbStale) {
-      if (r->enabled) impl_->world.updateSingleAabb(r->body.get());
+      if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
       r->aabbStale = false;
     }
   btVector3 from = toBt(origin);

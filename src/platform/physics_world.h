@@ -36,6 +36,12 @@ struct BodyDesc {
   // A trigger has no collision response; it reports overlaps with dynamic and
   // kinematic non-trigger bodies as TriggerEvents and never meets scenery.
   bool trigger = false;
+  // A static trigger of one box at its origin that only has to notice lone spheres (a ball):
+  // it stays out of Bullet, where a pitch-sized box would meet every moving body's box each
+  // step, and the world tests it against every body made of one sphere at the pose the body
+  // enters the step, with Bullet's own sphere-box distance. It meets nothing else. A body that
+  // does not fit is made an ordinary trigger, with a log line.
+  bool spheresOnly = false;
   float mass = 1.0f;  // positive unless static; kept while kinematic
   // Per step: velocity *= 1 / (1 + drag * dt), likewise with angularDrag.
   float drag = 0.0f;

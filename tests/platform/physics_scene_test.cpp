@@ -98,5 +98,34 @@ TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
   EXPECT_GE(count("Ball:contact+Runner"), 1);
 }
 
+TEST_F(PhysicsSceneTest, SceneryMovedAtRunTimeIsMetWhereItNowStands) {
+  struct Case {
+    const char* name;
+    const char* moved;
+    Vec3 to;
+  };
+  const Case cases[] = {
+      {"the board itself", "Stand/Board", {10, 0.5f, 2.2f}},
+      {"the stand it is part of", "Stand", {10, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"name": "Ball", "position": [10, 0.11, 0], "components": [
+         {"type": "Rigidbody", "mass": 0.43}, {"type": "SphereCollider", "radius": 0.11}, {"type": "Recorder"}]},
+      {"name": "Stand", "children": [{"name": "Board", "position": [0, 0.5, 2.2],
+         "components": [{"type": "BoxCollider", "size": [4, 1, 0.2]}]}]}
+    ]})");
+    frames(2);
+    obj(c.moved).transform.setPosition(c.to);
+    journal().clear();
+    comp<Rigidbody>("Ball").setVelocity({0, 0, 4});
+    frames(60);
+    EXPECT_GE(count("Ball:contact+Board"), 1);
+    EXPECT_LT(obj("Ball").transform.position().z, 2.1f);  // turned back by the board
+  }
+}
+
 }  // namespace
 }  // namespace fb::test
