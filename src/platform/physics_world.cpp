@@ -1,7 +1,9 @@
 #include "platform/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -422,6 +424,10 @@ struct PhysicsWorld::Impl {
   // swapped with the latter every step so no step allocates.
   std::vector<ContactEvent> contacts, touching, touchingNext;
   std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
+  BulletReplay* replay = nullptr;  // recording this world's steps, if any
+  int sphereTriggers = 0;          // spheres-only triggers alive
+  bool profile = false;
+  double bulletSeconds = 0;
 
   Impl();
   ~Impl();
@@ -457,6 +463,7 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  if (replay) replay->stopRecording();
   // Bullet's world touches its bodies when it is torn down.
   for (Slot& s : slots) {
     if (s.record && s.record->enabled) removeFromWorld(*s.record);
@@ -655,18 +662,19 @@ void PhysicsWorld::Impl::emitEvents() {
 // Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
 // filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
 void PhysicsWorld::Impl::testSphereTriggers() {
-  for (Slot& ts : slots) {
-    BodyRecord* t = ts.record.get();
-    if (!t || !t->spheresOnly || !t->enabled) continue;
-    const btTransform& box = t->body->getWorldTransform();
-    const auto& shape = static_cast<const btBoxShape&>(*t->children[0]);
-    for (Slot& os : slots) {
-      BodyRecord* o = os.record.get();
-      if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+  if (sphereTriggers == 0) return;
+  for (Slot& os : slots) {
+    BodyRecord* o = os.record.get();
+    if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+    btVector3 centre = toBt(o->stepOrigin);
+    btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
+    for (Slot& ts : slots) {
+      BodyRecord* t = ts.record.get();
+      if (!t || !t->spheresOnly || !t->enabled) continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
-      const auto& sphere = static_cast<const btSphereShape&>(*o->children[0]);
-      if (sphereOverlapsBox(box, shape, toBt(o->stepOrigin), sphere.getRadius()))
+      const auto& box = static_cast<const btBoxShape&>(*t->children[0]);
+      if (sphereOverlapsBox(t->body->getWorldTransform(), box, centre, radius))
         addOverlap(*t, *o, t->shapes[0].part, o->shapes[0].part);
     }
   }
@@ -719,6 +727,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   impl_->addToWorld(*r);
 
   BodyId id = r->id;
+  if (r->spheresOnly) ++impl_->sphereTriggers;
   impl_->slots[id.index].record = std::move(r);
   return id;
 }
@@ -727,6 +736,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
   if (r->enabled) impl_->removeFromWorld(*r);
+  if (r->spheresOnly) --impl_->sphereTriggers;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -965,8 +975,15 @@ void PhysicsWorld::step(float dt) {
     if (BodyRecord* r = slot.record.get();
         r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
       impl_->world.updateSingleAabb(r->body.get());
+  if (impl_->replay) impl_->replay->capture(dt);
   // No sub-stepping: the engine runs its own fixed-step accumulator.
-  impl_->world.stepSimulation(dt, 0, dt);
+  if (impl_->profile) {
+    auto t0 = std::chrono::steady_clock::now();
+    impl_->world.stepSimulation(dt, 0, dt);
+    impl_->bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  } else {
+    impl_->world.stepSimulation(dt, 0, dt);
+  }
   for (Impl::Slot& slot : impl_->slots)
     if (slot.record) slot.record->aabbStale = false;
   impl_->sampleKinematicVelocities();
@@ -1009,6 +1026,194 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
   hit.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
   hit.distance = callback.m_closestHitFraction * maxDistance;
   return true;
+}
+
+void PhysicsWorld::setProfiling(bool on) { impl_->profile = on; }
+double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
+
+// ---- replay of what Bullet was given ----
+
+struct BulletReplay::Impl {
+  // One copy per source body and kind (a switch between kinematic and dynamic is a new copy).
+  struct Copy {
+    BodyId from;
+    BodyKind kind = BodyKind::Static;
+    std::unique_ptr<BodyRecord> record;
+    bool inWorld = false;
+    uint32_t stamp = 0;
+    btTransform staticPose;
+  };
+  struct Motion {
+    int copy = 0;
+    btTransform world, interpolation;
+    btVector3 linear, angular, force, torque;
+    int activation = ACTIVE_TAG;
+    btScalar deactivationTime = 0;
+  };
+  struct StaticPose {
+    int copy = 0;
+    btTransform world;
+  };
+  struct Step {
+    float dt = 0;
+    size_t motionsEnd = 0, posesEnd = 0, membersBegin = 0, membersEnd = 0;
+    bool membersChanged = false;
+  };
+
+  PhysicsWorld::Impl* source = nullptr;
+  PhysicsWorld::Impl bare;
+  std::vector<Copy> copies;
+  std::vector<Motion> motions;
+  std::vector<StaticPose> poses;
+  std::vector<int> members, current, previous;
+  std::vector<Step> steps;
+  uint32_t stamp = 0;
+
+  ~Impl() {
+    for (Copy& c : copies)
+      if (c.inWorld) bare.world.removeRigidBody(c.record->body.get());
+  }
+
+  int copyOf(const BodyRecord& r) {
+    for (size_t i = 0; i < copies.size(); ++i)
+      if (copies[i].from == r.id && copies[i].kind == r.kind) return static_cast<int>(i);
+    auto c = std::make_unique<BodyRecord>();
+    c->id = r.id;
+    c->kind = r.kind;
+    c->trigger = r.trigger;
+    c->spheresOnly = r.spheresOnly;
+    c->useGravity = r.useGravity;
+    c->mass = r.mass;
+    c->drag = r.drag;
+    c->angularDrag = r.angularDrag;
+    c->maxSpeed = r.maxSpeed;
+    c->user = r.user;
+    c->family = r.family;
+    c->layer = r.layer;
+    c->layerMask = r.layerMask;
+    c->shapes = r.shapes;
+    for (const ShapeDesc& s : r.shapes) c->children.push_back(makeShape(s));
+    c->compound = makeCompound(*c);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*c));
+    info.m_startWorldTransform = r.body->getWorldTransform();
+    info.m_friction = r.body->getFriction();
+    info.m_restitution = r.body->getRestitution();
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    c->body = std::make_unique<btRigidBody>(info);
+    c->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    c->body->setUserPointer(c.get());
+    configureBody(*c);
+    Copy copy;
+    copy.from = r.id;
+    copy.kind = r.kind;
+    copy.staticPose = r.body->getWorldTransform();
+    copy.record = std::move(c);
+    copies.push_back(std::move(copy));
+    return static_cast<int>(copies.size() - 1);
+  }
+};
+
+BulletReplay::BulletReplay(PhysicsWorld& source) : impl_(std::make_unique<Impl>()) {
+  impl_->source = source.impl_.get();
+  source.impl_->replay = this;
+}
+
+BulletReplay::~BulletReplay() { stopRecording(); }
+
+void BulletReplay::stopRecording() {
+  if (impl_->source) impl_->source->replay = nullptr;
+  impl_->source = nullptr;
+}
+
+int BulletReplay::steps() const { return static_cast<int>(impl_->steps.size()); }
+
+double BulletReplay::seconds() const {
+  double t = 0;
+  for (const Impl::Step& s : impl_->steps) t += s.dt;
+  return t;
+}
+
+void BulletReplay::capture(float dt) {
+  Impl& m = *impl_;
+  Impl::Step step;
+  step.dt = dt;
+  m.current.clear();
+  for (PhysicsWorld::Impl::Slot& slot : m.source->slots) {
+    BodyRecord* r = slot.record.get();
+    if (!r || !r->enabled || r->spheresOnly) continue;  // spheres-only triggers are not Bullet's
+    int copy = m.copyOf(*r);
+    m.current.push_back(copy);
+    const btRigidBody& b = *r->body;
+    if (r->kind == BodyKind::Static) {
+      btTransform& last = m.copies[static_cast<size_t>(copy)].staticPose;
+      if (std::memcmp(&last, &b.getWorldTransform(), sizeof(btTransform)) != 0) {
+        last = b.getWorldTransform();
+        m.poses.push_back({copy, last});
+      }
+      continue;
+    }
+    Impl::Motion& mo = m.motions.emplace_back();
+    mo.copy = copy;
+    mo.world = b.getWorldTransform();
+    mo.interpolation = b.getInterpolationWorldTransform();
+    mo.linear = b.getLinearVelocity();
+    mo.angular = b.getAngularVelocity();
+    mo.force = b.getTotalForce();
+    mo.torque = b.getTotalTorque();
+    mo.activation = b.getActivationState();
+    mo.deactivationTime = b.getDeactivationTime();
+  }
+  step.membersChanged = m.current != m.previous;
+  step.membersBegin = m.members.size();
+  if (step.membersChanged) m.members.insert(m.members.end(), m.current.begin(), m.current.end());
+  step.membersEnd = m.members.size();
+  m.previous.swap(m.current);
+  step.motionsEnd = m.motions.size();
+  step.posesEnd = m.poses.size();
+  m.steps.push_back(step);
+}
+
+void BulletReplay::replay() {
+  Impl& m = *impl_;
+  size_t motion = 0, pose = 0;
+  for (const Impl::Step& step : m.steps) {
+    if (step.membersChanged) {
+      ++m.stamp;
+      for (size_t i = step.membersBegin; i < step.membersEnd; ++i) {
+        Impl::Copy& c = m.copies[static_cast<size_t>(m.members[i])];
+        c.stamp = m.stamp;
+        if (!c.inWorld) m.bare.addToWorld(*c.record);
+        c.inWorld = true;
+      }
+      for (Impl::Copy& c : m.copies)
+        if (c.inWorld && c.stamp != m.stamp) {
+          m.bare.world.removeRigidBody(c.record->body.get());
+          c.inWorld = false;
+        }
+    }
+    for (; pose < step.posesEnd; ++pose) {
+      btRigidBody& b = *m.copies[static_cast<size_t>(m.poses[pose].copy)].record->body;
+      b.setWorldTransform(m.poses[pose].world);
+      m.bare.world.updateSingleAabb(&b);
+    }
+    for (; motion < step.motionsEnd; ++motion) {
+      const Impl::Motion& mo = m.motions[motion];
+      btRigidBody& b = *m.copies[static_cast<size_t>(mo.copy)].record->body;
+      b.setWorldTransform(mo.world);
+      b.setInterpolationWorldTransform(mo.interpolation);
+      b.setLinearVelocity(mo.linear);
+      b.setAngularVelocity(mo.angular);
+      b.clearForces();
+      b.applyCentralForce(mo.force);
+      b.applyTorque(mo.torque);
+      b.forceActivationState(mo.activation);
+      b.setDeactivationTime(mo.deactivationTime);
+    }
+    m.bare.world.stepSimulation(step.dt, 0, step.dt);
+  }
 }
 
 }  // namespace fb

@@ -191,8 +191,36 @@ class PhysicsWorld {
   // triggers and `ignore`. False, leaving `hit` alone, when nothing is hit.
   bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit, BodyId ignore = {}) const;
 
+  // Benchmarks: wall-clock seconds spent inside Bullet's own step while profiling is on.
+  void setProfiling(bool on);
+  double bulletSeconds() const;
+
  private:
+  friend class BulletReplay;
   struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// For benchmarks: records what a world hands Bullet before each step (every body's pose,
+// velocities, forces and sleep state, and which bodies take part) and replays that on a bare
+// copy of its Bullet bodies: the same shapes, filters and settings, no events, no engine. So
+// Bullet's own cost for a whole match can be timed alone, in the same process.
+class BulletReplay {
+ public:
+  explicit BulletReplay(PhysicsWorld& source);  // records from the source's next step on
+  ~BulletReplay();
+  BulletReplay(const BulletReplay&) = delete;
+  BulletReplay& operator=(const BulletReplay&) = delete;
+  void stopRecording();
+  int steps() const;
+  double seconds() const;  // simulated time of the recorded steps
+  // Steps the copy through every recorded step.
+  void replay();
+
+ private:
+  friend class PhysicsWorld;
+  struct Impl;
+  void capture(float dt);
   std::unique_ptr<Impl> impl_;
 };
 
