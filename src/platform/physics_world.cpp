@@ -425,7 +425,7 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> contacts, touching, touchingNext;
   std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
   BulletReplay* replay = nullptr;  // recording this world's steps, if any
-  int sphereTriggers = 0;          // spheres-only triggers alive
+  std::vector<BodyId> sphereTriggers;  // spheres-only triggers alive
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -662,15 +662,15 @@ void PhysicsWorld::Impl::emitEvents() {
 // Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
 // filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
 void PhysicsWorld::Impl::testSphereTriggers() {
-  if (sphereTriggers == 0) return;
+  if (sphereTriggers.empty()) return;
   for (Slot& os : slots) {
     BodyRecord* o = os.record.get();
     if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
-    for (Slot& ts : slots) {
-      BodyRecord* t = ts.record.get();
-      if (!t || !t->spheresOnly || !t->enabled) continue;
+    for (BodyId id : sphereTriggers) {
+      BodyRecord* t = find(id);
+      if (!t || !t->enabled) continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
       const auto& box = static_cast<const btBoxShape&>(*t->children[0]);
@@ -727,7 +727,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   impl_->addToWorld(*r);
 
   BodyId id = r->id;
-  if (r->spheresOnly) ++impl_->sphereTriggers;
+  if (r->spheresOnly) impl_->sphereTriggers.push_back(r->id);
   impl_->slots[id.index].record = std::move(r);
   return id;
 }
@@ -736,7 +736,10 @@ void PhysicsWorld::destroyBody(BodyId id) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
   if (r->enabled) impl_->removeFromWorld(*r);
-  if (r->spheresOnly) --impl_->sphereTriggers;
+  if (r->spheresOnly) {
+    auto& list = impl_->sphereTriggers;
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  }
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
