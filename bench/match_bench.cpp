@@ -1,5 +1,7 @@
-// Whole-match simulation speed: simulated seconds per wall-clock second on one core, and the
-// frame's cost split between the physics world and the game's own logic.
+// Whole-match simulation speed on one core: simulated seconds per wall-clock second, the frame's
+// cost split between Bullet's own step and everything else, and, in the same process, Bullet alone
+// replaying the steps of a recorded match on a bare copy of the match's bodies (the scene's boxes
+// and triggers, the capsules, the ball with continuous collision), so the two can be compared.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,50 +17,91 @@ namespace fb {
 extern std::atomic<long> gAllocations;
 namespace {
 
+constexpr float kFrame = 0.02f;
+// The first seconds warm caches and pools up; from then on play should not allocate.
+constexpr long kWarmFrames = 500;
+
+struct MatchRun {
+  long frames = 0;
+  double wall = 0, physics = 0, bullet = 0;
+  long steadyFrames = 0, steadyAllocations = 0;
+};
+
+void setUpMatch(Engine& e, int minutes) {
+  e.prefs().setString("Local", "Spain");
+  e.prefs().setString("Visit", "Italy");
+  e.prefs().setString("KindCompetition", "Friendly");
+  e.prefs().setInt("TimeMatch", minutes);
+}
+
+// Plays one match with the autopilot; `replay`, when given, records what Bullet is handed.
+bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<BulletReplay>* replay) {
+  EngineConfig cfg;
+  cfg.seed = seed;
+  Engine e(std::move(cfg));
+  setUpMatch(e, minutes);
+  if (!e.loadSceneNow("Football_Match")) return false;
+  PhysicsScene& physics = e.scene()->physics();
+  physics.profile = true;
+  physics.world().setProfiling(true);
+  if (replay) *replay = std::make_unique<BulletReplay>(physics.world());
+  Autopilot pilot;
+  auto t0 = std::chrono::steady_clock::now();
+  long n = 0;
+  const long limit = static_cast<long>(minutes * 60 * 1.5 / kFrame);
+  long before = 0;
+  while (n < limit && CoreGame::Instance && !CoreGame::Instance->end) {
+    if (n == kWarmFrames) before = gAllocations.load();
+    pilot.drive(e);
+    e.frame(kFrame);
+    ++n;
+  }
+  run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (n > kWarmFrames) {
+    run.steadyAllocations += gAllocations.load() - before;
+    run.steadyFrames += n - kWarmFrames;
+  }
+  if (replay) (*replay)->stopRecording();
+  run.physics += physics.worldSeconds;
+  run.bullet += physics.world().bulletSeconds();
+  run.frames += n;
+  return true;
+}
+
 void BM_WholeMatch(benchmark::State& state) {
   registerGameTypes();
-  double simulated = 0, wall = 0, physics = 0;
-  long frames = 0, steadyFrames = 0, steadyAllocations = 0;
+  const int minutes = static_cast<int>(state.range(0));
+  MatchRun run;
   uint64_t seed = 1;
   for (auto _ : state) {
-    EngineConfig cfg;
-    cfg.seed = seed++;
-    Engine e(std::move(cfg));
-    e.prefs().setString("Local", "Spain");
-    e.prefs().setString("Visit", "Italy");
-    e.prefs().setString("KindCompetition", "Friendly");
-    e.prefs().setInt("TimeMatch", static_cast<int>(state.range(0)));
-    if (!e.loadSceneNow("Football_Match")) {
+    if (!playMatch(seed++, minutes, run, nullptr)) {
       state.SkipWithError("no match scene");
       return;
     }
-    e.scene()->physics().profile = true;
-    Autopilot pilot;
-    auto t0 = std::chrono::steady_clock::now();
-    long n = 0;
-    const long limit = static_cast<long>(state.range(0) * 60 * 1.5 / 0.02);
-    long before = 0;
-    while (n < limit && CoreGame::Instance && !CoreGame::Instance->end) {
-      // The first seconds warm caches and pools up; from then on play should not allocate.
-      if (n == 500) before = gAllocations.load();
-      pilot.drive(e);
-      e.frame(0.02f);
-      ++n;
-    }
-    if (n > 500) {
-      steadyAllocations += gAllocations.load() - before;
-      steadyFrames += n - 500;
-    }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    physics += e.scene()->physics().worldSeconds;
-    simulated += n * 0.02;
-    frames += n;
   }
-  state.counters["sim_per_wall"] = simulated / wall;
-  state.counters["frame_us"] = wall / static_cast<double>(frames) * 1e6;
-  state.counters["physics_us"] = physics / static_cast<double>(frames) * 1e6;
-  state.counters["logic_us"] = (wall - physics) / static_cast<double>(frames) * 1e6;
-  state.counters["allocs_per_frame"] = steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0;
+  // Bullet alone: one more match recorded (not timed), then its steps replayed and timed.
+  MatchRun recorded;
+  std::unique_ptr<BulletReplay> replay;
+  if (!playMatch(1, minutes, recorded, &replay)) return;
+  constexpr int kReplays = 3;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kReplays; ++i) replay->replay();
+  double alone = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double aloneSimPerWall = kReplays * replay->seconds() / alone;
+
+  const double frames = static_cast<double>(run.frames);
+  const double simPerWall = frames * kFrame / run.wall;
+  state.counters["sim_per_wall"] = simPerWall;
+  state.counters["frame_us"] = run.wall / frames * 1e6;
+  state.counters["physics_us"] = run.physics / frames * 1e6;
+  state.counters["logic_us"] = (run.wall - run.physics) / frames * 1e6;
+  state.counters["bullet_us"] = run.bullet / frames * 1e6;  // Bullet's step inside the match
+  state.counters["logic_share"] = (run.wall - run.bullet) / run.wall;
+  state.counters["bullet_alone_us"] = alone / (kReplays * replay->steps()) * 1e6;
+  state.counters["bullet_alone_sim_per_wall"] = aloneSimPerWall;
+  state.counters["ratio"] = aloneSimPerWall / simPerWall;  // match cost over Bullet alone
+  state.counters["allocs_per_frame"] =
+      run.steadyFrames ? static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames) : 0;
 }
 BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

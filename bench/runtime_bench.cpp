@@ -19,7 +19,10 @@ class Spinner : public Component {
     angle += Engine::current().time.deltaTime * 90;
     transform().setLocalEulerAngles({0, angle, 0});
   }
-  void onLateFrame() override { transform().localPosition.y = 0.1f * (angle > 180 ? 1.0f : 0.0f); }
+  void onLateFrame() override {
+    Vec3 p = transform().localPosition();
+    transform().setLocalPosition({p.x, 0.1f * (angle > 180 ? 1.0f : 0.0f), p.z});
+  }
 };
 
 void registerBenchTypes() {
@@ -36,11 +39,11 @@ void buildCrowd(Engine& e, int n, bool bodies) {
   Scene& s = e.newEmptyScene("Bench");
   const TypeInfo& spinner = *Registry::instance().find("Spinner");
   GameObject& ground = s.createObject("Ground");
-  ground.transform.localPosition = {0, -0.5f, 0};
+  ground.transform.setLocalPosition({0, -0.5f, 0});
   s.addComponent<BoxCollider>(ground, "BoxCollider").size = {200, 1, 200};
   for (int i = 0; i < n; ++i) {
     GameObject& o = s.createObject("O" + std::to_string(i));
-    o.transform.localPosition = {static_cast<float>(i % 20) * 2.0f, 0.3f, static_cast<float>(i / 20) * 2.0f};
+    o.transform.setLocalPosition({static_cast<float>(i % 20) * 2.0f, 0.3f, static_cast<float>(i / 20) * 2.0f});
     if (!bodies || i % 3 != 0) {
       s.addComponent(o, spinner);
     } else {

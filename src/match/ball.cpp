@@ -263,7 +263,7 @@ void Ball::Level_win_for_Level_2_Training_Mode() {
   CoreGame* core = controller();
   if (!core) return;
   if (GameObject* panel = core->completepanel.get()) {
-    panel->transform.localScale = Vec3(1);
+    panel->transform.setLocalScale(Vec3(1));
     panel->setActive(true);
   }
   TrainingHooks::hideBars();

@@ -36,6 +36,13 @@ const Vec3* campositionsetting::offsetFor(const std::string& zoneTag) {
   return nullptr;
 }
 
+void campositionsetting::onCreate() {
+  if (BoxCollider* box = gameObject().getComponent<BoxCollider>()) {
+    box->spheresOnly = true;
+    box->markChanged();
+  }
+}
+
 void campositionsetting::onTriggerEnter(Collider& other) {
   if (other.gameObject().tag != "Ball") return;
   cam = scene().findWithTag("MainCamera");

@@ -221,7 +221,7 @@ void CoreGame::PutPlayersInCornerArea(const std::vector<GameObject*>& arrayPlaye
 }
 
 void CoreGame::finishShieldTween() {
-  if (UIImage* crest = spriteShieldLocal.get()) crest->transform().localScale = Vec3(1);
+  if (UIImage* crest = spriteShieldLocal.get()) crest->transform().setLocalScale(Vec3(1));
 }
 
 Routine CoreGame::LoadScene(std::string name) {

@@ -1,71 +1,158 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/component.h"
+#include "platform/physics_scene.h"
 #include "platform/scene.h"
 
 namespace fb {
 
 // ---- Transform ----
 
-Mat4 Transform::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
-  return parent_ ? parent_->localToWorld() * local : local;
-}
-
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
-
 namespace {
 bool uniform(Vec3 s) { return s.x == s.y && s.y == s.z; }
 
-// True when every transform from `t` up has a uniform scale: then points can be carried up the
-// chain with a rotation, a scale and an offset per step instead of 4x4 matrices, which is most
-// of the cost of the many position reads a frame makes.
-bool simpleChain(const Transform* t) {
-  for (; t; t = t->parent())
-    if (!uniform(t->localScale)) return false;
-  return true;
+// Bitwise, so writing back the value already held (a resting body's pose) is no change, and a
+// zero's sign change still counts as one.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
-Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition) : localPosition; }
+void Transform::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  has_ = 0;
+  ++poseVersion_;
+  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+  for (Transform* c : children_) c->markDirty();
+}
 
-void Transform::setPosition(Vec3 p) { localPosition = parent_ ? parent_->inverseTransformPoint(p) : p; }
+// Parents are made clean first: a clean transform below a dirty one would be missed when that
+// one changes again.
+void Transform::refresh() const {
+  if (!dirty_) return;
+  if (parent_) parent_->refresh();
+  dirty_ = false;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+  if (sameBits(p, localPosition_)) return;
+  localPosition_ = p;
+  markDirty();
+}
+
+void Transform::setLocalRotation(Quat q) {
+  if (sameBits(q, localRotation_)) return;
+  localRotation_ = q;
+  markDirty();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+  if (sameBits(s, localScale_)) return;
+  localScale_ = s;
+  markDirty();
+}
+
+Mat4 Transform::localToWorld() const {
+  refresh();
+  if (!(has_ & kHasMatrix)) {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+    localToWorld_ = parent_ ? parent_->localToWorld() * local : local;
+    has_ |= kHasMatrix;
+  }
+  return localToWorld_;
+}
+
+Mat4 Transform::worldToLocal() const {
+  refresh();
+  if (!(has_ & kHasInverseMatrix)) {
+    worldToLocal_ = glm::inverse(localToWorld());
+    has_ |= kHasInverseMatrix;
+  }
+  return worldToLocal_;
+}
+
+// True when every transform from here up has a uniform scale: then points can be carried up the
+// chain with a rotation, a scale and an offset per step instead of 4x4 matrices.
+bool Transform::simpleChain() const {
+  refresh();
+  if (!(has_ & kHasSimple)) {
+    simple_ = uniform(localScale_) && (!parent_ || parent_->simpleChain());
+    has_ |= kHasSimple;
+  }
+  return simple_;
+}
+
+Vec3 Transform::position() const {
+  refresh();
+  if (!(has_ & kHasPosition)) {
+    position_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    has_ |= kHasPosition;
+  }
+  return position_;
+}
+
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 Quat Transform::rotation() const {
-  Quat q = localRotation;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation * q;
-  return q;
+  refresh();
+  if (!(has_ & kHasRotation)) {
+    // Multiplied from this one upward, as a point is carried up the chain.
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    rotation_ = q;
+    has_ |= kHasRotation;
+  }
+  return rotation_;
+}
+
+Quat Transform::inverseRotation() const {
+  refresh();
+  if (!(has_ & kHasInverseRotation)) {
+    inverseRotation_ = glm::inverse(rotation());
+    has_ |= kHasInverseRotation;
+  }
+  return inverseRotation_;
 }
 
 void Transform::setRotation(Quat q) {
-  localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  setLocalRotation(glm::normalize(parent_ ? parent_->inverseRotation() * q : q));
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(Vec3 d) { setRotation(quatFromEuler(d)); }
-Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation); }
-void Transform::setLocalEulerAngles(Vec3 d) { localRotation = quatFromEuler(d); }
+Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(quatFromEuler(d)); }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vec3 Transform::lossyScale() const {
+  refresh();
+  if (!(has_ & kHasScale)) {
+    lossyScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    has_ |= kHasScale;
+  }
+  return lossyScale_;
+}
 
 Vec3 Transform::transformPoint(Vec3 p) const {
-  if (!simpleChain(this)) return Vec3(localToWorld() * Vec4(p, 1));
-  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation * (t->localScale.x * p) + t->localPosition;
+  if (!simpleChain()) return Vec3(localToWorld() * Vec4(p, 1));
+  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
   return p;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
-  if (!simpleChain(this)) return Vec3(worldToLocal() * Vec4(p, 1));
+  if (!simpleChain()) return Vec3(worldToLocal() * Vec4(p, 1));
   Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
-  float s = localScale.x != 0 ? localScale.x : 1.0f;
-  return glm::inverse(localRotation) * (local - localPosition) / s;
+  float s = localScale_.x != 0 ? localScale_.x : 1.0f;
+  return glm::inverse(localRotation_) * (local - localPosition_) / s;
 }
 
 Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
 
-Vec3 Transform::inverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 Transform::inverseTransformDirection(Vec3 d) const { return inverseRotation() * d; }
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
   Vec3 dir = target - position();
@@ -76,7 +163,7 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
 void Transform::rotate(Vec3 euler, Space space) {
   Quat q = quatFromEuler(euler);
   if (space == Space::Self) {
-    localRotation = glm::normalize(localRotation * q);
+    setLocalRotation(glm::normalize(localRotation_ * q));
   } else {
     setRotation(q * rotation());
   }
@@ -85,7 +172,7 @@ void Transform::rotate(Vec3 euler, Space space) {
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
   Quat q = angleAxis(degrees, axis);
   if (space == Space::Self) {
-    localRotation = glm::normalize(localRotation * q);
+    setLocalRotation(glm::normalize(localRotation_ * q));
   } else {
     setRotation(q * rotation());
   }
@@ -103,12 +190,15 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  // Marked even when already dirty: the new parent may be dirty while this one is clean.
+  dirty_ = false;
+  markDirty();
   if (keepWorld) {
     setPosition(pos);
     setRotation(rot);
     Vec3 ps = p ? p->lossyScale() : Vec3(1);
-    localScale = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                      ps.z != 0 ? scale.z / ps.z : scale.z);
+    setLocalScale(Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z));
   }
 }
 

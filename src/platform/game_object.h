@@ -2,6 +2,7 @@
 // a list of components. Objects are owned by their Scene; everything else holds Refs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,12 @@ class Transform {
   explicit Transform(GameObject& owner) : owner_(owner) {}
   GameObject& gameObject() const { return owner_; }
 
-  Vec3 localPosition{0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1};
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat q);
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s);
 
   Vec3 position() const;
   void setPosition(Vec3 p);
@@ -66,10 +70,49 @@ class Transform {
   Transform* findDeep(std::string_view name) const;
   Transform* root();
 
+  // Grows whenever the world pose may have changed (this transform's local values, a parent's,
+  // or the parent itself) since it was last read. A mirror of the pose elsewhere (a physics
+  // body) keeps the value it synced at and reads the pose again only when this differs.
+  uint32_t poseVersion() const { return poseVersion_; }
+  // While watched, a move of this transform (or a parent) tells the scene's physics, so static
+  // scenery needs no look every step. Counted: several colliders may watch one transform.
+  void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
+
  private:
+  // World values are computed on first read after a change, the same way and in the same
+  // float order as walking the chain each time, and kept until this transform or a parent
+  // changes. A dirty transform has only dirty descendants, so marking stops at one.
+  enum : uint8_t {
+    kHasSimple = 1,
+    kHasPosition = 2,
+    kHasRotation = 4,
+    kHasInverseRotation = 8,
+    kHasScale = 16,
+    kHasMatrix = 32,
+    kHasInverseMatrix = 64,
+  };
+  void markDirty();
+  void refresh() const;
+  bool simpleChain() const;
+  Quat inverseRotation() const;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  uint32_t poseVersion_ = 0;
+  uint16_t watchers_ = 0;
+  mutable bool dirty_ = true;
+  mutable uint8_t has_ = 0;
+  mutable bool simple_ = true;
+  mutable Vec3 position_{0};
+  mutable Quat rotation_{1, 0, 0, 0};
+  mutable Quat inverseRotation_{1, 0, 0, 0};
+  mutable Vec3 lossyScale_{1};
+  mutable Mat4 localToWorld_{1};
+  mutable Mat4 worldToLocal_{1};
 };
 
 class GameObject : public Handled {

@@ -159,11 +159,7 @@ void PhysicsScene::addRigidbody(Rigidbody& rb) {
   };
   collect(collect, rb.gameObject());
   for (Collider* c : below)
-    if (c->ownBody_ && !c->isTrigger) {
-      world_->destroyBody(c->ownBody_);
-      c->ownBody_ = {};
-      eraseRef(own_, c);
-    }
+    if (c->ownBody_ && !c->isTrigger) releaseOwn(*c);
   dirty_ = true;
 }
 
@@ -178,9 +174,7 @@ void PhysicsScene::removeRigidbody(Rigidbody& rb) {
 void PhysicsScene::addCollider(Collider& c) { colliderChanged(c); }
 
 void PhysicsScene::removeCollider(Collider& c) {
-  if (c.ownBody_) world_->destroyBody(c.ownBody_);
-  c.ownBody_ = {};
-  eraseRef(own_, &c);
+  releaseOwn(c);
   eraseRef(dirtyOwn_, &c);
   if (!c.isTrigger)
     if (Rigidbody* rb = c.attachedRigidbody()) {
@@ -271,10 +265,20 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
   }
   rb.lastPos_ = d.position;
   rb.lastRot_ = d.rotation;
+  rb.syncedVersion_ = t.poseVersion();
+}
+
+void PhysicsScene::releaseOwn(Collider& c) {
+  if (c.ownBody_) world_->destroyBody(c.ownBody_);
+  c.ownBody_ = {};
+  if (c.watching_) c.transform().watchPose(false);
+  c.watching_ = false;
+  eraseRef(scenery_, &c);
+  eraseRef(carried_, &c);
 }
 
 void PhysicsScene::rebuildOwn(Collider& c) {
-  if (c.ownBody_) world_->destroyBody(c.ownBody_);
+  releaseOwn(c);
   Transform& t = c.transform();
   BodyDesc d;
   Rigidbody* carrier = c.isTrigger ? c.attachedRigidbody() : nullptr;
@@ -282,6 +286,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   // A trigger carried by a body never reports that body (a keeper's own dive volume).
   if (carrier) d.family = userOf(*carrier);
   d.trigger = c.isTrigger;
+  d.spheresOnly = c.isTrigger && !carrier && c.spheresOnly;
   d.position = t.position();
   d.rotation = t.rotation();
   d.bounciness = c.bounciness;
@@ -292,15 +297,25 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   ShapeDesc s = c.shape(t.lossyScale());
   d.shapes.push_back(s);
   c.ownBody_ = world_->createBody(d);
-  addUnique(own_, &c);
+  c.syncedVersion_ = t.poseVersion();
+  if (carrier) {
+    carried_.push_back(&c);
+  } else {
+    scenery_.push_back(&c);
+    t.watchPose(true);
+    c.watching_ = true;
+  }
 }
 
 void PhysicsScene::syncBeforeStep() {
   for (const Ref<Rigidbody>& r : bodies_) {
     Rigidbody* rb = r.get();
     if (!rb || !rb->body_) continue;
-    Vec3 p = rb->transform().position();
-    Quat q = rb->transform().rotation();
+    const Transform& t = rb->transform();
+    if (t.poseVersion() == rb->syncedVersion_) continue;  // not moved since the last look
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    rb->syncedVersion_ = t.poseVersion();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
     if (rb->kinematic_ && glm::length(p - rb->lastPos_) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
@@ -315,28 +330,41 @@ void PhysicsScene::syncBeforeStep() {
     rb->lastPos_ = p;
     rb->lastRot_ = q;
   }
-  for (const Ref<Collider>& r : own_) {
-    Collider* c = r.get();
-    if (!c || !c->ownBody_) continue;
-    Vec3 p = c->transform().position();
-    Quat q = c->transform().rotation();
-    if (p != world_->position(c->ownBody_) || q != world_->rotation(c->ownBody_))
-      world_->setTransform(c->ownBody_, p, q);
+  auto follow = [this](std::vector<Ref<Collider>>& list) {
+    for (const Ref<Collider>& r : list) {
+      Collider* c = r.get();
+      if (!c || !c->ownBody_) continue;
+      const Transform& t = c->transform();
+      if (t.poseVersion() == c->syncedVersion_) continue;
+      Vec3 p = t.position();
+      Quat q = t.rotation();
+      c->syncedVersion_ = t.poseVersion();
+      if (p != world_->position(c->ownBody_) || q != world_->rotation(c->ownBody_))
+        world_->setTransform(c->ownBody_, p, q);
+    }
+  };
+  follow(carried_);
+  if (sceneryMoved_) {
+    sceneryMoved_ = false;
+    follow(scenery_);
   }
 }
 
 void PhysicsScene::syncAfterStep() {
   for (const Ref<Rigidbody>& r : bodies_) {
     Rigidbody* rb = r.get();
-    if (!rb || !rb->body_ || rb->kinematic_) continue;
+    // Bodies Bullet did not move (asleep, kinematic) still hold the pose their transform has.
+    if (!rb || !rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_)) continue;
     Vec3 p = world_->position(rb->body_);
     Quat q = world_->rotation(rb->body_);
-    rb->transform().setPosition(p);
-    rb->transform().setRotation(q);
+    Transform& t = rb->transform();
+    t.setPosition(p);
+    t.setRotation(q);
     // Read back what the transform holds, so float round trips through a parent do not look like
     // a script moving the body.
-    rb->lastPos_ = rb->transform().position();
-    rb->lastRot_ = rb->transform().rotation();
+    rb->lastPos_ = t.position();
+    rb->lastRot_ = t.rotation();
+    rb->syncedVersion_ = t.poseVersion();
   }
 }
 

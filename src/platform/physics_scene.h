@@ -39,6 +39,9 @@ class Collider : public Component {
   float friction = 0.6f;
   int layer = 0;             // 0..31
   int layerMask = -1;        // the layers this collider meets (all by default)
+  // A scenery trigger box that only has to notice balls (lone spheres): tested without Bullet,
+  // see BodyDesc::spheresOnly. Set it before the collider's body is made, or call markChanged.
+  bool spheresOnly = false;
 
   Rigidbody* attachedRigidbody() const;
   void onEnable() override;
@@ -51,6 +54,8 @@ class Collider : public Component {
  protected:
   friend class PhysicsScene;
   BodyId ownBody_;  // triggers and scenery
+  uint32_t syncedVersion_ = 0;  // the transform's pose version the own body was placed at
+  bool watching_ = false;       // scenery: its transform tells the scene when it moves
 };
 
 class SphereCollider : public Collider {
@@ -112,6 +117,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> parts_;
   Vec3 lastPos_{0};
   Quat lastRot_{1, 0, 0, 0};
+  uint32_t syncedVersion_ = 0;  // the transform's pose version lastPos_ and lastRot_ were read at
 };
 
 class PhysicsScene {
@@ -133,10 +139,14 @@ class PhysicsScene {
   // Builds bodies for colliders and bodies added or changed since the last step, so a body can
   // be given a velocity in the frame it appears.
   void rebuild();
+  // Scenery's transforms call this when they (or a parent) move, so the step looks at scenery
+  // only then.
+  void sceneryMoved() { sceneryMoved_ = true; }
 
  private:
   void rebuildBody(Rigidbody& rb);
   void rebuildOwn(Collider& c);
+  void releaseOwn(Collider& c);
   void syncBeforeStep();
   void syncAfterStep();
   void dispatch();
@@ -145,7 +155,11 @@ class PhysicsScene {
   Scene& scene_;
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Ref<Rigidbody>> bodies_;
-  std::vector<Ref<Collider>> own_;
+  // Own bodies: scenery (static) is looked at only after one of them moved; triggers carried by
+  // a body follow it and are looked at every step.
+  std::vector<Ref<Collider>> scenery_;
+  std::vector<Ref<Collider>> carried_;
+  bool sceneryMoved_ = false;
   std::vector<Ref<Rigidbody>> dirtyBodies_;
   std::vector<Ref<Collider>> dirtyOwn_;
   bool dirty_ = false;

@@ -1,7 +1,9 @@
 #include "platform/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -136,6 +138,7 @@ struct BodyRecord {
   BodyId id;
   BodyKind kind = BodyKind::Static;
   bool trigger = false;
+  bool spheresOnly = false;  // tested by the world itself, never in Bullet's world
   bool enabled = true;
   bool useGravity = true;
   float mass = 1;
@@ -157,6 +160,8 @@ struct BodyRecord {
   glm::vec3 stepAngular{0.0f};
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first.
   bool aabbStale = false;
+  // Dynamic and awake in the last step, so Bullet moved it.
+  bool moved = false;
 };
 
 // Bullet's CCD only sweeps convex bodies, so a lone shape at the body origin
@@ -281,8 +286,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void integrateTransforms(btScalar dt) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody* b = m_nonStaticRigidBodies[i];
-      const auto* r = static_cast<const BodyRecord*>(b->getUserPointer());
-      if (!r || r->maxSpeed <= 0 || b->isStaticOrKinematicObject()) continue;
+      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
+      if (!r || b->isStaticOrKinematicObject()) continue;
+      // Bullet integrates exactly the awake dynamic bodies.
+      r->moved = b->isActive();
+      if (r->maxSpeed <= 0) continue;
       btScalar speed = b->getLinearVelocity().length();
       if (speed > r->maxSpeed) b->setLinearVelocity(b->getLinearVelocity() * (r->maxSpeed / speed));
     }
@@ -352,6 +360,31 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
 }
 
+bool fitsSpheresOnly(const BodyDesc& d) {
+  return d.trigger && d.kind == BodyKind::Static && d.shapes.size() == 1 && d.shapes[0].kind == ShapeKind::Box &&
+         !needsCompound(d.shapes);
+}
+
+bool loneSphere(const BodyRecord& r) { return !r.compound && r.shapes[0].kind == ShapeKind::Sphere; }
+
+// Bullet's sphere-box contact (btSphereBoxCollisionAlgorithm) step for step in the same float
+// operations: the sphere centre in the box frame, the closest point of the box shrunk by its
+// margin, and the distance beyond radius plus margin. Overlap is a distance of at most 0.
+bool sphereOverlapsBox(const btTransform& box, const btBoxShape& shape, const btVector3& centre,
+                       btScalar radius) {
+  const btVector3& half = shape.getHalfExtentsWithoutMargin();
+  btScalar margin = shape.getMargin();
+  btVector3 rel = box.invXform(centre);
+  btVector3 closest = rel;
+  closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
+  closest.setY(btMax(-half.getY(), btMin(half.getY(), closest.getY())));
+  closest.setZ(btMax(-half.getZ(), btMin(half.getZ(), closest.getZ())));
+  btVector3 normal = rel - closest;
+  btScalar dist2 = normal.length2();
+  if (dist2 <= SIMD_EPSILON) return true;  // the centre is inside the shrunk box
+  return btSqrt(dist2) - (radius + margin) <= kOverlapDistance;
+}
+
 }  // namespace
 
 // Keeps the groups and masks of each proxy, and drops pairs of one family. Each body's user
@@ -391,6 +424,10 @@ struct PhysicsWorld::Impl {
   // swapped with the latter every step so no step allocates.
   std::vector<ContactEvent> contacts, touching, touchingNext;
   std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
+  BulletReplay* replay = nullptr;  // recording this world's steps, if any
+  std::vector<BodyId> sphereTriggers;  // spheres-only triggers alive
+  bool profile = false;
+  double bulletSeconds = 0;
 
   Impl();
   ~Impl();
@@ -399,6 +436,8 @@ struct PhysicsWorld::Impl {
   BodyRecord& recordOf(const btCollisionObject* object) const;
   BodyId takeSlot();
   void addToWorld(BodyRecord& r);
+  void removeFromWorld(BodyRecord& r);
+  void testSphereTriggers();
   template <class Change>
   void rebuild(BodyRecord& r, Change change);
   void wake(BodyRecord& r);
@@ -428,9 +467,10 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  if (replay) replay->stopRecording();
   // Bullet's world touches its bodies when it is torn down.
   for (Slot& s : slots) {
-    if (s.record && s.record->enabled) world.removeRigidBody(s.record->body.get());
+    if (s.record && s.record->enabled) removeFromWorld(*s.record);
   }
 }
 
@@ -454,7 +494,12 @@ BodyId PhysicsWorld::Impl::takeSlot() {
   return {index, slots[index].generation};
 }
 
+void PhysicsWorld::Impl::removeFromWorld(BodyRecord& r) {
+  if (!r.spheresOnly) world.removeRigidBody(r.body.get());
+}
+
 void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
+  if (r.spheresOnly) return;
   auto [group, mask] = filterFor(r);
   world.addRigidBody(r.body.get(), group, mask);
 }
@@ -462,7 +507,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
 // Bullet wants a body out of the world while its kind or shape changes.
 template <class Change>
 void PhysicsWorld::Impl::rebuild(BodyRecord& r, Change change) {
-  if (r.enabled) world.removeRigidBody(r.body.get());
+  if (r.enabled) removeFromWorld(r);
   change();
   if (r.enabled) addToWorld(r);
 }
@@ -474,6 +519,7 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
 void PhysicsWorld::Impl::beginStep(float dt) {
   for (Slot& s : slots) {
     BodyRecord* r = s.record.get();
+    if (r) r->moved = false;
     if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
     btRigidBody& b = *r->body;
     r->stepOrigin = toGlm(b.getWorldTransform().getOrigin());
@@ -617,6 +663,27 @@ void PhysicsWorld::Impl::emitEvents() {
   overlappingNext.clear();
 }
 
+// Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
+// filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
+void PhysicsWorld::Impl::testSphereTriggers() {
+  if (sphereTriggers.empty()) return;
+  for (Slot& os : slots) {
+    BodyRecord* o = os.record.get();
+    if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+    btVector3 centre = toBt(o->stepOrigin);
+    btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
+    for (BodyId id : sphereTriggers) {
+      BodyRecord* t = find(id);
+      if (!t || !t->enabled) continue;
+      if (t->family != 0 && t->family == o->family) continue;
+      if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
+      const auto& box = static_cast<const btBoxShape&>(*t->children[0]);
+      if (sphereOverlapsBox(t->body->getWorldTransform(), box, centre, radius))
+        addOverlap(*t, *o, t->shapes[0].part, o->shapes[0].part);
+    }
+  }
+}
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -629,6 +696,11 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->id = impl_->takeSlot();
   r->kind = desc.kind;
   r->trigger = desc.trigger;
+  r->spheresOnly = desc.spheresOnly;
+  if (r->spheresOnly && !fitsSpheresOnly(desc)) {
+    logLine("physics: spheresOnly ignored: it needs a static trigger of one box at its origin");
+    r->spheresOnly = false;
+  }
   r->useGravity = desc.useGravity;
   r->mass = desc.mass;
   r->drag = desc.drag;
@@ -659,6 +731,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   impl_->addToWorld(*r);
 
   BodyId id = r->id;
+  if (r->spheresOnly) impl_->sphereTriggers.push_back(r->id);
   impl_->slots[id.index].record = std::move(r);
   return id;
 }
@@ -666,7 +739,11 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 void PhysicsWorld::destroyBody(BodyId id) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
-  if (r->enabled) impl_->world.removeRigidBody(r->body.get());
+  if (r->enabled) impl_->removeFromWorld(*r);
+  if (r->spheresOnly) {
+    auto& list = impl_->sphereTriggers;
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+  }
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -680,7 +757,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
   if (!r || r->enabled == enabled) return;
   r->enabled = enabled;
   if (!enabled) {
-    impl_->world.removeRigidBody(r->body.get());
+    impl_->removeFromWorld(*r);
     return;
   }
   // A kinematic body moved while disabled must not derive a jump velocity.
@@ -815,6 +892,11 @@ void PhysicsWorld::sleep(BodyId id) {
   r->body->forceActivationState(ISLAND_SLEEPING);
 }
 
+bool PhysicsWorld::movedInLastStep(BodyId id) const {
+  BodyRecord* r = impl_->find(id);
+  return r && r->moved;
+}
+
 bool PhysicsWorld::isSleeping(BodyId id) const {
   BodyRecord* r = impl_->find(id);
   return r && r->kind == BodyKind::Dynamic && r->body->getActivationState() == ISLAND_SLEEPING;
@@ -897,10 +979,18 @@ void PhysicsWorld::step(float dt) {
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
   for (Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get(); r && r->aabbStale && r->enabled && r->kind == BodyKind::Static)
+    if (BodyRecord* r = slot.record.get();
+        r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
       impl_->world.updateSingleAabb(r->body.get());
+  if (impl_->replay) impl_->replay->capture(dt);
   // No sub-stepping: the engine runs its own fixed-step accumulator.
-  impl_->world.stepSimulation(dt, 0, dt);
+  if (impl_->profile) {
+    auto t0 = std::chrono::steady_clock::now();
+    impl_->world.stepSimulation(dt, 0, dt);
+    impl_->bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  } else {
+    impl_->world.stepSimulation(dt, 0, dt);
+  }
   for (Impl::Slot& slot : impl_->slots)
     if (slot.record) slot.record->aabbStale = false;
   impl_->sampleKinematicVelocities();
@@ -908,6 +998,7 @@ void PhysicsWorld::step(float dt) {
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
   }
+  impl_->testSphereTriggers();
   impl_->finishTouches();
   impl_->emitEvents();
 }
@@ -924,7 +1015,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
   }
   for (const Impl::Slot& slot : impl_->slots)
     if (BodyRecord* r = slot.record.get(); r && r->aabbStale) {
-      if (r->enabled) impl_->world.updateSingleAabb(r->body.get());
+      if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
       r->aabbStale = false;
     }
   btVector3 from = toBt(origin);
@@ -942,6 +1033,194 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
   hit.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
   hit.distance = callback.m_closestHitFraction * maxDistance;
   return true;
+}
+
+void PhysicsWorld::setProfiling(bool on) { impl_->profile = on; }
+double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
+
+// ---- replay of what Bullet was given ----
+
+struct BulletReplay::Impl {
+  // One copy per source body and kind (a switch between kinematic and dynamic is a new copy).
+  struct Copy {
+    BodyId from;
+    BodyKind kind = BodyKind::Static;
+    std::unique_ptr<BodyRecord> record;
+    bool inWorld = false;
+    uint32_t stamp = 0;
+    btTransform staticPose;
+  };
+  struct Motion {
+    int copy = 0;
+    btTransform world, interpolation;
+    btVector3 linear, angular, force, torque;
+    int activation = ACTIVE_TAG;
+    btScalar deactivationTime = 0;
+  };
+  struct StaticPose {
+    int copy = 0;
+    btTransform world;
+  };
+  struct Step {
+    float dt = 0;
+    size_t motionsEnd = 0, posesEnd = 0, membersBegin = 0, membersEnd = 0;
+    bool membersChanged = false;
+  };
+
+  PhysicsWorld::Impl* source = nullptr;
+  PhysicsWorld::Impl bare;
+  std::vector<Copy> copies;
+  std::vector<Motion> motions;
+  std::vector<StaticPose> poses;
+  std::vector<int> members, current, previous;
+  std::vector<Step> steps;
+  uint32_t stamp = 0;
+
+  ~Impl() {
+    for (Copy& c : copies)
+      if (c.inWorld) bare.world.removeRigidBody(c.record->body.get());
+  }
+
+  int copyOf(const BodyRecord& r) {
+    for (size_t i = 0; i < copies.size(); ++i)
+      if (copies[i].from == r.id && copies[i].kind == r.kind) return static_cast<int>(i);
+    auto c = std::make_unique<BodyRecord>();
+    c->id = r.id;
+    c->kind = r.kind;
+    c->trigger = r.trigger;
+    c->spheresOnly = r.spheresOnly;
+    c->useGravity = r.useGravity;
+    c->mass = r.mass;
+    c->drag = r.drag;
+    c->angularDrag = r.angularDrag;
+    c->maxSpeed = r.maxSpeed;
+    c->user = r.user;
+    c->family = r.family;
+    c->layer = r.layer;
+    c->layerMask = r.layerMask;
+    c->shapes = r.shapes;
+    for (const ShapeDesc& s : r.shapes) c->children.push_back(makeShape(s));
+    c->compound = makeCompound(*c);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*c));
+    info.m_startWorldTransform = r.body->getWorldTransform();
+    info.m_friction = r.body->getFriction();
+    info.m_restitution = r.body->getRestitution();
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    c->body = std::make_unique<btRigidBody>(info);
+    c->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    c->body->setUserPointer(c.get());
+    configureBody(*c);
+    Copy copy;
+    copy.from = r.id;
+    copy.kind = r.kind;
+    copy.staticPose = r.body->getWorldTransform();
+    copy.record = std::move(c);
+    copies.push_back(std::move(copy));
+    return static_cast<int>(copies.size() - 1);
+  }
+};
+
+BulletReplay::BulletReplay(PhysicsWorld& source) : impl_(std::make_unique<Impl>()) {
+  impl_->source = source.impl_.get();
+  source.impl_->replay = this;
+}
+
+BulletReplay::~BulletReplay() { stopRecording(); }
+
+void BulletReplay::stopRecording() {
+  if (impl_->source) impl_->source->replay = nullptr;
+  impl_->source = nullptr;
+}
+
+int BulletReplay::steps() const { return static_cast<int>(impl_->steps.size()); }
+
+double BulletReplay::seconds() const {
+  double t = 0;
+  for (const Impl::Step& s : impl_->steps) t += s.dt;
+  return t;
+}
+
+void BulletReplay::capture(float dt) {
+  Impl& m = *impl_;
+  Impl::Step step;
+  step.dt = dt;
+  m.current.clear();
+  for (PhysicsWorld::Impl::Slot& slot : m.source->slots) {
+    BodyRecord* r = slot.record.get();
+    if (!r || !r->enabled || r->spheresOnly) continue;  // spheres-only triggers are not Bullet's
+    int copy = m.copyOf(*r);
+    m.current.push_back(copy);
+    const btRigidBody& b = *r->body;
+    if (r->kind == BodyKind::Static) {
+      btTransform& last = m.copies[static_cast<size_t>(copy)].staticPose;
+      if (std::memcmp(&last, &b.getWorldTransform(), sizeof(btTransform)) != 0) {
+        last = b.getWorldTransform();
+        m.poses.push_back({copy, last});
+      }
+      continue;
+    }
+    Impl::Motion& mo = m.motions.emplace_back();
+    mo.copy = copy;
+    mo.world = b.getWorldTransform();
+    mo.interpolation = b.getInterpolationWorldTransform();
+    mo.linear = b.getLinearVelocity();
+    mo.angular = b.getAngularVelocity();
+    mo.force = b.getTotalForce();
+    mo.torque = b.getTotalTorque();
+    mo.activation = b.getActivationState();
+    mo.deactivationTime = b.getDeactivationTime();
+  }
+  step.membersChanged = m.current != m.previous;
+  step.membersBegin = m.members.size();
+  if (step.membersChanged) m.members.insert(m.members.end(), m.current.begin(), m.current.end());
+  step.membersEnd = m.members.size();
+  m.previous.swap(m.current);
+  step.motionsEnd = m.motions.size();
+  step.posesEnd = m.poses.size();
+  m.steps.push_back(step);
+}
+
+void BulletReplay::replay() {
+  Impl& m = *impl_;
+  size_t motion = 0, pose = 0;
+  for (const Impl::Step& step : m.steps) {
+    if (step.membersChanged) {
+      ++m.stamp;
+      for (size_t i = step.membersBegin; i < step.membersEnd; ++i) {
+        Impl::Copy& c = m.copies[static_cast<size_t>(m.members[i])];
+        c.stamp = m.stamp;
+        if (!c.inWorld) m.bare.addToWorld(*c.record);
+        c.inWorld = true;
+      }
+      for (Impl::Copy& c : m.copies)
+        if (c.inWorld && c.stamp != m.stamp) {
+          m.bare.world.removeRigidBody(c.record->body.get());
+          c.inWorld = false;
+        }
+    }
+    for (; pose < step.posesEnd; ++pose) {
+      btRigidBody& b = *m.copies[static_cast<size_t>(m.poses[pose].copy)].record->body;
+      b.setWorldTransform(m.poses[pose].world);
+      m.bare.world.updateSingleAabb(&b);
+    }
+    for (; motion < step.motionsEnd; ++motion) {
+      const Impl::Motion& mo = m.motions[motion];
+      btRigidBody& b = *m.copies[static_cast<size_t>(mo.copy)].record->body;
+      b.setWorldTransform(mo.world);
+      b.setInterpolationWorldTransform(mo.interpolation);
+      b.setLinearVelocity(mo.linear);
+      b.setAngularVelocity(mo.angular);
+      b.clearForces();
+      b.applyCentralForce(mo.force);
+      b.applyTorque(mo.torque);
+      b.forceActivationState(mo.activation);
+      b.setDeactivationTime(mo.deactivationTime);
+    }
+    m.bare.world.stepSimulation(step.dt, 0, step.dt);
+  }
 }
 
 }  // namespace fb

@@ -36,6 +36,12 @@ struct BodyDesc {
   // A trigger has no collision response; it reports overlaps with dynamic and
   // kinematic non-trigger bodies as TriggerEvents and never meets scenery.
   bool trigger = false;
+  // A static trigger of one box at its origin that only has to notice lone spheres (a ball):
+  // it stays out of Bullet, where a pitch-sized box would meet every moving body's box each
+  // step, and the world tests it against every body made of one sphere at the pose the body
+  // enters the step, with Bullet's own sphere-box distance. It meets nothing else. A body that
+  // does not fit is made an ordinary trigger, with a log line.
+  bool spheresOnly = false;
   float mass = 1.0f;  // positive unless static; kept while kinematic
   // Per step: velocity *= 1 / (1 + drag * dt), likewise with angularDrag.
   float drag = 0.0f;
@@ -161,6 +167,9 @@ class PhysicsWorld {
   // sleep, so they keep meeting sleeping and static bodies.
   void sleep(BodyId id);
   bool isSleeping(BodyId id) const;
+  // True when the last step moved the body (dynamic and awake during it); the pose of any
+  // other body is what it was before that step.
+  bool movedInLastStep(BodyId id) const;
 
   void setMass(BodyId id, float mass);
   float mass(BodyId id) const;
@@ -182,8 +191,36 @@ class PhysicsWorld {
   // triggers and `ignore`. False, leaving `hit` alone, when nothing is hit.
   bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, RayHit& hit, BodyId ignore = {}) const;
 
+  // Benchmarks: wall-clock seconds spent inside Bullet's own step while profiling is on.
+  void setProfiling(bool on);
+  double bulletSeconds() const;
+
  private:
+  friend class BulletReplay;
   struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// For benchmarks: records what a world hands Bullet before each step (every body's pose,
+// velocities, forces and sleep state, and which bodies take part) and replays that on a bare
+// copy of its Bullet bodies: the same shapes, filters and settings, no events, no engine. So
+// Bullet's own cost for a whole match can be timed alone, in the same process.
+class BulletReplay {
+ public:
+  explicit BulletReplay(PhysicsWorld& source);  // records from the source's next step on
+  ~BulletReplay();
+  BulletReplay(const BulletReplay&) = delete;
+  BulletReplay& operator=(const BulletReplay&) = delete;
+  void stopRecording();
+  int steps() const;
+  double seconds() const;  // simulated time of the recorded steps
+  // Steps the copy through every recorded step.
+  void replay();
+
+ private:
+  friend class PhysicsWorld;
+  struct Impl;
+  void capture(float dt);
   std::unique_ptr<Impl> impl_;
 };
 

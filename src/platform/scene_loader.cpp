@@ -128,7 +128,7 @@ class Builder {
     Vec3 v;
     if (j.contains("position")) {
       if (!vec3(j["position"], v)) return fail(path, "\"position\" must be [x, y, z]");
-      o.transform.localPosition = v;
+      o.transform.setLocalPosition(v);
     }
     if (j.contains("rotation")) {
       if (!vec3(j["rotation"], v)) return fail(path, "\"rotation\" must be Euler degrees [x, y, z]");
@@ -136,7 +136,7 @@ class Builder {
     }
     if (j.contains("scale")) {
       if (!vec3(j["scale"], v)) return fail(path, "\"scale\" must be a number or [x, y, z]");
-      o.transform.localScale = v;
+      o.transform.setLocalScale(v);
     }
     if (j.contains("active")) {
       if (!j["active"].is_boolean()) return fail(path, "\"active\" must be true or false");

@@ -21,7 +21,7 @@ void normalSpeed() { Engine::current().time.timeScale = 1; }
 // The loading screen waits at another scale; our UI lays out by rectangles, so it is also shown.
 void showLoading(const Ref<GameObject>& screen) {
   if (GameObject* l = screen.get()) {
-    l->transform.localScale = Vec3(1);
+    l->transform.setLocalScale(Vec3(1));
     l->setActive(true);
   }
 }

@@ -144,7 +144,7 @@ void Training_Mode_Goal::Task_Done() {
   CoreGame* core = CoreGame::Instance.get();
   if (core) {
     if (GameObject* panel = core->completepanel.get()) {
-      panel->transform.localScale = Vec3(1);
+      panel->transform.setLocalScale(Vec3(1));
       panel->setActive(true);
     }
     show(core->Control_Input, false);

@@ -42,7 +42,7 @@ TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsCh
   journal().clear();
   GameObject& runner = obj("Runner");
   for (int i = 0; i < 50; ++i) {  // from z = -3 into the board at z = 2.1
-    runner.transform.localPosition.z += 0.1f;
+    runner.transform.setLocalPosition(runner.transform.localPosition() + Vec3(0, 0, 0.1f));
     frames(1);
   }
   EXPECT_GE(count("Ball:contact+Foot"), 1);    // the ball is told which collider hit it
@@ -96,6 +96,35 @@ TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
   comp<CapsuleCollider>("Runner").setRadius(0.5f);
   frames(2);
   EXPECT_GE(count("Ball:contact+Runner"), 1);
+}
+
+TEST_F(PhysicsSceneTest, SceneryMovedAtRunTimeIsMetWhereItNowStands) {
+  struct Case {
+    const char* name;
+    const char* moved;
+    Vec3 to;
+  };
+  const Case cases[] = {
+      {"the board itself", "Stand/Board", {10, 0.5f, 2.2f}},
+      {"the stand it is part of", "Stand", {10, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"name": "Ball", "position": [10, 0.11, 0], "components": [
+         {"type": "Rigidbody", "mass": 0.43}, {"type": "SphereCollider", "radius": 0.11}, {"type": "Recorder"}]},
+      {"name": "Stand", "children": [{"name": "Board", "position": [0, 0.5, 2.2],
+         "components": [{"type": "BoxCollider", "size": [4, 1, 0.2]}]}]}
+    ]})");
+    frames(2);
+    obj(c.moved).transform.setPosition(c.to);
+    journal().clear();
+    comp<Rigidbody>("Ball").setVelocity({0, 0, 4});
+    frames(60);
+    EXPECT_GE(count("Ball:contact+Board"), 1);
+    EXPECT_LT(obj("Ball").transform.position().z, 2.1f);  // turned back by the board
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/log.h"
@@ -609,6 +610,97 @@ TEST(PhysicsWorld, UnusableDescriptionsAreRejectedWithOneLogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("createBody"), std::string::npos) << lines[0];
   }
+}
+
+// A trigger kept out of Bullet reports a lone sphere exactly when Bullet's own trigger would:
+// the same enter and exit events in the same steps.
+TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
+  struct Case {
+    const char* name;
+    glm::vec3 ballAt;
+    glm::vec3 velocity;
+    bool gravity;
+    int events;  // enters and exits expected
+  };
+  const Case cases[] = {
+      {"rolls through", {0, kBallRadius, 0}, {4, 0, 0}, true, 2},
+      {"clips the rounded top corner", {0, 2.05f, 0.55f}, {3, 0, 0}, false, 2},
+      {"shot through fast", {0, 1, 0.2f}, {25, 0, 0}, false, 2},
+      {"dropped inside, rests there", {3, 1, 0}, {0, 0, 0}, true, 1},
+      {"passes beside it", {0, kBallRadius, 0.65f}, {4, 0, 0}, true, 0},
+  };
+  auto run = [](const Case& c, bool spheresOnly) {
+    PhysicsWorld w;
+    addGround(w);
+    BodyId ball = addBall(w, c.ballAt);
+    w.setUseGravity(ball, c.gravity);
+    w.setVelocity(ball, c.velocity);
+    BodyDesc td = bodyDesc(BodyKind::Static, {3, 1, 0}, {box({0.5f, 1, 0.5f}, 9)}, 600);
+    td.trigger = true;
+    td.spheresOnly = spheresOnly;
+    w.createBody(td);
+    std::vector<std::tuple<int, bool, uint64_t, int>> events;
+    for (int i = 0; i < 200; ++i) {
+      w.step(kDt);
+      for (const TriggerEvent& e : w.triggers()) events.emplace_back(i, e.enter, e.otherUser, e.otherPart);
+    }
+    return events;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bullet = run(c, false);
+    EXPECT_EQ(bullet.size(), static_cast<size_t>(c.events));
+    EXPECT_EQ(run(c, true), bullet);
+  }
+}
+
+TEST(PhysicsWorld, ASpheresOnlyTriggerIgnoresOtherShapesAndRefusesWhatItCannotTest) {
+  PhysicsWorld w;
+  BodyDesc td = bodyDesc(BodyKind::Static, {0, 1, 0}, {box({0.5f, 1, 0.5f})}, 600);
+  td.trigger = true;
+  td.spheresOnly = true;
+  w.createBody(td);
+  BodyDesc runner = bodyDesc(BodyKind::Kinematic, {-2, 1, 0}, {capsule(0.35f, 1.8f)}, 700);
+  BodyId capsuleId = w.createBody(runner);
+  for (int i = 0; i < 40; ++i) {
+    w.setTransform(capsuleId, {-2 + 0.1f * static_cast<float>(i), 1, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kDt);
+    EXPECT_TRUE(w.triggers().empty());
+  }
+
+  BodyDesc kinematic = td;
+  kinematic.kind = BodyKind::Kinematic;
+  BodyDesc turned = td;
+  turned.shapes[0].rotation = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+  BodyDesc ballShaped = td;
+  ballShaped.shapes[0] = sphere(1);
+  for (const BodyDesc& d : {kinematic, turned, ballShaped}) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    PhysicsWorld plain;
+    BodyId id = plain.createBody(d);
+    setLogSink(previous);
+    EXPECT_TRUE(id);  // made as an ordinary trigger
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("spheresOnly"), std::string::npos) << lines[0];
+  }
+}
+
+TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
+  PhysicsWorld w;
+  BodyId ground = addGround(w);
+  BodyId rolling = addBall(w, {0, kBallRadius, 0});
+  BodyId asleep = addBall(w, {2, kBallRadius, 0});
+  BodyId carried = w.createBody(bodyDesc(BodyKind::Kinematic, {4, 1, 0}, {capsule(0.35f, 1.8f)}, 700));
+  w.step(kDt);
+  w.setVelocity(rolling, {1, 0, 0});
+  w.sleep(asleep);
+  w.step(kDt);
+  EXPECT_TRUE(w.movedInLastStep(rolling));
+  EXPECT_FALSE(w.movedInLastStep(asleep));
+  EXPECT_FALSE(w.movedInLastStep(carried));
+  EXPECT_FALSE(w.movedInLastStep(ground));
+  EXPECT_FALSE(w.movedInLastStep(BodyId{}));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// World poses are kept between reads: whatever changes in the chain, a kept pose must equal,
+// bit for bit, the pose of an identical chain that has never been read.
+#include "support/test_world.h"
+
+#include <cstring>
+#include <functional>
+
+namespace fb::test {
+namespace {
+
+class TransformCacheTest : public World {
+ public:
+  using World::obj;
+};
+
+const char* kTransformChain = R"({"objects": [
+  {"name": "Top", "position": [1, 2, 3], "rotation": [0, 30, 0], "scale": 2, "children": [
+    {"name": "Mid", "position": [0.5, 0, -1], "rotation": [10, 0, 5], "children": [
+      {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20]}]}]},
+  {"name": "Other", "position": [-4, 0, 2], "rotation": [0, 90, 0]}
+]})";
+
+template <class T>
+bool sameBitsTest(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A copy of `t`'s chain from the root down, made from its local values only.
+Transform& freshCopyOf(Scene& s, const Transform& t) {
+  Transform* parent = t.parent() ? &freshCopyOf(s, *t.parent()) : nullptr;
+  Transform& c = s.createObject("copy", parent).transform;
+  c.setLocalPosition(t.localPosition());
+  c.setLocalRotation(t.localRotation());
+  c.setLocalScale(t.localScale());
+  return c;
+}
+
+void expectSamePose(Scene& s, const Transform& kept) {
+  Transform& fresh = freshCopyOf(s, kept);
+  const Vec3 p(0.3f, -1.2f, 2.5f);
+  EXPECT_TRUE(sameBitsTest(kept.position(), fresh.position()));
+  EXPECT_TRUE(sameBitsTest(kept.rotation(), fresh.rotation()));
+  EXPECT_TRUE(sameBitsTest(kept.lossyScale(), fresh.lossyScale()));
+  EXPECT_TRUE(sameBitsTest(kept.localToWorld(), fresh.localToWorld()));
+  EXPECT_TRUE(sameBitsTest(kept.transformPoint(p), fresh.transformPoint(p)));
+  EXPECT_TRUE(sameBitsTest(kept.inverseTransformPoint(p), fresh.inverseTransformPoint(p)));
+  EXPECT_TRUE(sameBitsTest(kept.inverseTransformDirection(p), fresh.inverseTransformDirection(p)));
+}
+
+TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
+  struct Case {
+    const char* name;
+    std::function<void(TransformCacheTest&)> change;
+  };
+  const Case cases[] = {
+      {"its own local position", [](auto& t) { t.obj("Top/Mid/Leaf").transform.setLocalPosition({2, 0, 0}); }},
+      {"its parent's rotation", [](auto& t) { t.obj("Top/Mid").transform.rotate(Vec3(0, 25, 0)); }},
+      {"the root's uniform scale", [](auto& t) { t.obj("Top").transform.setLocalScale(Vec3(3)); }},
+      {"a scale that is not uniform", [](auto& t) { t.obj("Top").transform.setLocalScale({1, 2, 3}); }},
+      {"the parent placed in the world", [](auto& t) { t.obj("Top/Mid").transform.setPosition({5, 5, 5}); }},
+      {"a new parent, keeping the world pose",
+       [](auto& t) { t.obj("Top/Mid/Leaf").transform.setParent(&t.obj("Other").transform); }},
+      {"a new parent that moves after a read", [](auto& t) {
+         GameObject& other = t.obj("Other");
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         other.transform.setLocalPosition({7, 0, 0});  // changed while nobody has read it
+         leaf.setParent(&other.transform, false);
+         (void)leaf.rotation();  // the one read that walks the chain without reading the parent
+         other.transform.rotate(Vec3(0, 45, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene& s = load(kTransformChain);
+    Transform& leaf = obj("Top/Mid/Leaf").transform;
+    expectSamePose(s, leaf);  // read, so every value is kept
+    uint32_t version = leaf.poseVersion();
+    leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
+    EXPECT_EQ(leaf.poseVersion(), version);
+    c.change(*this);
+    EXPECT_NE(leaf.poseVersion(), version);
+    expectSamePose(s, leaf);
+    version = leaf.poseVersion();
+    expectSamePose(s, leaf);  // reading changes nothing
+    EXPECT_EQ(leaf.poseVersion(), version);
+  }
+}
+
+}  // namespace
+}  // namespace fb::test
