@@ -115,12 +115,20 @@ void Ball::onFrame() {
 }
 
 void Ball::readInput() {
-  const Input& in = Engine::current().input;
-  fVertical = in.getAxis("Vertical");
-  fHorizontal = in.getAxis("Horizontal");
-  bPassButton = in.getKey("z") || pressiPhonePassButton || in.getButton("Fire1");
-  bShootButton = in.getKey("x") || pressiPhoneShootButton || in.getButton("Fire2");
-  if ((in.getKeyUp("x") || in.getButtonUp("Fire2")) && playerPressing_.get() == owner.get())
+  Input& in = Engine::current().input;
+  if (!vertical_.valid()) {
+    vertical_ = in.axis("Vertical");
+    horizontal_ = in.axis("Horizontal");
+    passKey_ = in.key("z");
+    shootKey_ = in.key("x");
+    fire1_ = in.button("Fire1");
+    fire2_ = in.button("Fire2");
+  }
+  fVertical = in.getAxis(vertical_);
+  fHorizontal = in.getAxis(horizontal_);
+  bPassButton = in.getKey(passKey_) || pressiPhonePassButton || in.getButton(fire1_);
+  bShootButton = in.getKey(shootKey_) || pressiPhoneShootButton || in.getButton(fire2_);
+  if ((in.getKeyUp(shootKey_) || in.getButtonUp(fire2_)) && playerPressing_.get() == owner.get())
     pressiPhoneShootButtonEnded = true;
   if (!stickEnabled) fHorizontal = fVertical = 0;
   if (!passEnabled) bPassButton = pressiPhonePassButton = false;

@@ -146,7 +146,7 @@ void Player::touchBall() {
   if (local.y >= kLowBall) return;
   bt.setRotation(Quat(1, 0, 0, 0));
   b->owner = &gameObject();
-  if (gameObject().tag == "OponentTeam" && !isPlaying("tackle")) state = Player_State::OPONENT_ATTACK;
+  if (gameObject().tag == "OponentTeam" && !isPlaying(Clip::Tackle)) state = Player_State::OPONENT_ATTACK;
 }
 
 void Player::knockAhead(fb::Ball& b) {
@@ -184,7 +184,9 @@ void Player::onGui() {
   if (const CoreGame* c = controller(); c && c->end) return;
   bool holds = holdsBall();
   bool controlled = b->inputPlayer.get() == &gameObject();
-  bool shooting = b->pressiPhoneShootButton || Engine::current().input.getKey("x");
+  Input& in = Engine::current().input;
+  if (!shootKey_.valid()) shootKey_ = in.key("x");
+  bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
   if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
     drawBar(headPosition() + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
     // The width drawn lags one pass behind: the bar shown is the one measured last time.

@@ -55,8 +55,8 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
   return true;
 }
 
-bool AnimationPlayer::play(std::string_view name) {
-  ClipState* target = find(name);
+bool AnimationPlayer::play(ClipId id) {
+  ClipState* target = clip(id);
   if (!target) return false;
   if (!target->active()) restart(*target);
   target->weight_ = 1;
@@ -67,10 +67,10 @@ bool AnimationPlayer::play(std::string_view name) {
   return true;
 }
 
-bool AnimationPlayer::crossFade(std::string_view name, float fadeLength) {
-  ClipState* target = find(name);
+bool AnimationPlayer::crossFade(ClipId id, float fadeLength) {
+  ClipState* target = clip(id);
   if (!target) return false;
-  if (!(fadeLength > 0)) return play(name);
+  if (!(fadeLength > 0)) return play(id);
   // Its fade toward 1 (or full weight) and the others' fades out are already under way.
   if (target->active()) return true;
   if (!target->enabled_) target->weight_ = 0;
@@ -152,6 +152,11 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
 
 void AnimationPlayer::update(float dt) {
   update(dt, [](const std::string&, const std::string&) {});
+}
+
+ClipId AnimationPlayer::clipId(std::string_view name) const {
+  auto it = clipIndex_.find(name);
+  return it == clipIndex_.end() ? kNoClip : static_cast<ClipId>(it->second);
 }
 
 ClipState* AnimationPlayer::find(std::string_view name) {

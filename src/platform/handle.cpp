@@ -2,11 +2,6 @@
 
 namespace fb {
 
-SlotTable& SlotTable::instance() {
-  static SlotTable table;
-  return table;
-}
-
 SlotTable::Id SlotTable::acquire(void* ptr) {
   uint32_t index;
   if (!free_.empty()) {

@@ -245,6 +245,7 @@ void PrefStore::set(const std::string& key, PrefValue v) {
   if (!acceptable(key, v)) return;
   values_.insert_or_assign(key, std::move(v));
   dirty_ = true;
+  ++version_;
 }
 
 FilePrefStore::FilePrefStore(std::string path) : path_(std::move(path)) {

@@ -163,7 +163,9 @@ void Scene::startPending() {
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     Component* c = startList_[i];
-    if (c && c->isActiveAndEnabled() && c->created_) {
+    // created_ first: the components left waiting are mostly those of inactive objects, never
+    // created, and the flag spares walking their parent chains every frame.
+    if (c && c->created_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       c->onStart();
     } else if (c) {
