@@ -56,7 +56,7 @@ Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, 
   for (GameObject* o : list) {
     // A player taken out of the scene (training hides some) cannot be chosen.
     if (!o->activeInHierarchy()) continue;
-    Player* p = o->getComponent<Player>();
+    Player* p = findComponent<Player>(*o);
     if (!p || !accept(*p)) continue;
     float d = localLength(toBall, *o);
     if (d < bestDistance) {
@@ -100,7 +100,7 @@ Vec3 Ball::reachableToward(Vec3 to) const {
 }
 
 float Ball::radius() const {
-  const SphereCollider* sphere = gameObject().getComponent<SphereCollider>();
+  const SphereCollider* sphere = findComponent<SphereCollider>(gameObject());
   return sphere ? sphere->radius : 0.0f;
 }
 
@@ -158,7 +158,7 @@ void Ball::ActivateNearestPlayer() {
   if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
   if (GameObject* marker = blobPlayerSelected.get())
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
-  Player* p = controlled->getComponent<Player>();
+  Player* p = findComponent<Player>(*controlled);
   if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
 }
 
@@ -207,8 +207,8 @@ void Ball::onPhysicsStep() {
   keepInPlayArea();
   limitRise();
   GameObject* holder = owner.get();
-  if (holder && !holder->getComponent<GoalKeeper>()) {
-    Player* p = holder->getComponent<Player>();
+  if (holder && !findComponent<GoalKeeper>(*holder)) {
+    Player* p = findComponent<Player>(*holder);
     if (p && p->state != Player_State::TACKLE) carry(*holder);
   }
   if (!isPassing) return;
@@ -218,7 +218,7 @@ void Ball::onPhysicsStep() {
 }
 
 void Ball::carry(GameObject& holder) {
-  Player& p = *holder.getComponent<Player>();
+  Player& p = *findComponent<Player>(holder);
   if (p.currentAcceleration > 0.1f) {
     // Rolls about the holder's right axis, faster the harder the holder runs.
     transform().rotate(holder.transform.right() * p.currentAcceleration * 20.0f, Space::World);
@@ -252,7 +252,7 @@ void Ball::onContactStart(const Collision& c) {
   }
   float speed = glm::length(c.relativeVelocity);
   if (speed > 1.0f)
-    if (auto* sound = gameObject().getComponent<AudioSource>()) {
+    if (auto* sound = findComponent<AudioSource>(gameObject())) {
       sound->setVolume(std::min(1.0f, speed / 30.0f));
       sound->Play();
     }

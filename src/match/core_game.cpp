@@ -22,7 +22,7 @@ void show(const Ref<GameObject>& o, bool visible) {
   if (GameObject* g = o.get()) g->setActive(visible);
 }
 
-Player* playerOf(GameObject* o) { return o ? o->getComponent<Player>() : nullptr; }
+Player* playerOf(GameObject* o) { return o ? findComponent<Player>(*o) : nullptr; }
 
 }  // namespace
 

@@ -172,7 +172,7 @@ void GoalKeeper::stepStoleBall() {
   Vec3 target = Ball->transform().position();
   // Aim where a dribbler is going, further ahead the faster it runs.
   if (GameObject* owner = Ball->owner.get())
-    if (const Player* p = owner->getComponent<Player>()) target += owner->transform.forward() * p->currentAcceleration;
+    if (const Player* p = findComponent<Player>(*owner)) target += owner->transform.forward() * p->currentAcceleration;
   TurnControlPlayer(target);
   run(rushSpeed());
 }
@@ -431,7 +431,7 @@ GameObject* GoalKeeper::SearchPlayerNearBall(const std::vector<GameObject*>& arr
   GameObject* best = nullptr;
   float bestDistance = 1000.0f;
   for (GameObject* o : arrayPlayers) {
-    const Player* p = o ? o->getComponent<Player>() : nullptr;
+    const Player* p = o ? findComponent<Player>(*o) : nullptr;
     if (!p || p->temporallyUnselectable) continue;
     Vec3 at = o->transform.position();
     float d = glm::length(b->transform().inverseTransformPoint(at));

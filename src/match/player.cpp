@@ -152,7 +152,7 @@ void Player::onFrame() {
 }
 
 bool Player::endOfMatch() {
-  CoreGame* c = core ? core->getComponent<CoreGame>() : controller();
+  CoreGame* c = core ? findComponent<CoreGame>(*core) : controller();
   if (!c || !c->end) return false;
   bool won = (isHuman() && c->score_local > c->score_visiting) ||
              (gameObject().tag == "OponentTeam" && c->score_visiting > c->score_local);
@@ -520,7 +520,11 @@ void Player::onLateFrame() {
   Transform& t = transform();
   Vec3 at = t.position();
   if (at.y != altura) t.setPosition({at.x, altura, at.z});
-  Vec3 e = t.eulerAngles();
+  // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
+  // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
+  const Quat q = t.rotation();
+  if (q.x == 0 && q.z == 0) return;
+  Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 

@@ -63,7 +63,7 @@ void Player::_eventPass() {
   }
   Vec3 target = receiver->transform.position();
   t.lookAt(target);
-  if (Player* r = receiver->getComponent<Player>()) r->state = Player_State::WAITING_FOR_PASS;
+  if (Player* r = findComponent<Player>(*receiver)) r->state = Player_State::WAITING_FOR_PASS;
   b->inputPlayer = receiver;
   if (Rigidbody* body = b->body()) {
     Vec3 toReceiver = target - b->transform().position();
@@ -111,7 +111,7 @@ void Player::onContactStart(const Collision& c) {
   if (b && isBall(c.gameObject))
     if (GameObject* dest = b->passingDest.get()) {
       // Whoever touches a pass first ends it; its receiver stops waiting.
-      if (Player* receiver = dest->getComponent<Player>()) receiver->SetState(Player_State::MOVE_AUTOMATIC);
+      if (Player* receiver = findComponent<Player>(*dest)) receiver->SetState(Player_State::MOVE_AUTOMATIC);
       b->isPassing = false;
       b->passingDest.reset();
     }

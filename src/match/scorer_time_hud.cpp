@@ -23,7 +23,7 @@ void ScorerTimeHUD::onPhysicsStep() {
   int t = static_cast<int>(timeMatch * 100.0f);
   minutes = t / 6000;
   seconds = (t % 6000) / 100;
-  if (UIText* text = gameObject().getComponent<UIText>()) {
+  if (UIText* text = findComponent<UIText>(gameObject())) {
     std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
     if (text->text != text_) text->text = text_;
   }

@@ -11,7 +11,7 @@ namespace fb {
 namespace {
 
 Vec4 rectOf(const Component& c, Vec2 screen) {
-  UIRect* r = c.gameObject().getComponent<UIRect>();
+  UIRect* r = findComponent<UIRect>(c.gameObject());
   return r ? r->screenRect(screen) : Vec4(0);
 }
 
