@@ -24,7 +24,11 @@ void ScorerTimeHUD::onPhysicsStep() {
   minutes = t / 6000;
   seconds = (t % 6000) / 100;
   if (UIText* text = findComponent<UIText>(gameObject())) {
-    std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
+    if (minutes != shownMinutes_ || seconds != shownSeconds_) {
+      std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
+      shownMinutes_ = minutes;
+      shownSeconds_ = seconds;
+    }
     if (text->text != text_) text->text = text_;
   }
 }

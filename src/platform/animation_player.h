@@ -239,6 +239,7 @@ class AnimationPlayer {
   // Node-based, so names keep their address while more are added; keys view into it.
   std::unordered_set<std::string> names_;
   std::unordered_map<std::string_view, std::size_t> clipIndex_;
+  std::vector<std::uint32_t> playing_;  // update()'s list, kept for its capacity
   bool updating_ = false;
 };
 
