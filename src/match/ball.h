@@ -14,7 +14,7 @@ namespace fb {
 class CoreGame;
 class Player;
 
-class Ball : public Component {
+class Ball final : public Component {
  public:
   Ref<GameObject> owner;
   Ref<GameObject> inputPlayer;

@@ -21,7 +21,7 @@ class Goal;
 class ParticleSystem;
 class Rigidbody;
 
-class GoalKeeper : public Component {
+class GoalKeeper final : public Component {
  public:
   std::string hitGround;
   std::string kick;

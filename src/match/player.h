@@ -24,7 +24,7 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
-class Player : public Component {
+class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;
 

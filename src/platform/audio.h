@@ -83,7 +83,7 @@ class RecordingAudio : public AudioBackend {
   int nextId_ = 1;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   std::string clip;
   float volume = 1;

@@ -282,13 +282,18 @@ TypeBuilder<T> registerType(const std::string& name) {
 }
 
 // GameObject::getComponent<T> for the frame's hot paths: a component of exactly class T is
-// found by comparing one pointer per component instead of type names, the usual case; anything
-// else (a class derived from T, none at all) goes the general way, with the same result.
+// found by comparing one pointer per component instead of type names, the usual case. For a
+// final class that is the whole answer; otherwise a miss goes the general way (a class derived
+// from T), with the same result.
 template <class T>
 T* findComponent(const GameObject& o) {
   for (const auto& c : o.components())
     if (c->type().classKey == &kClassKey<T>) return static_cast<T*>(c.get());
-  return o.getComponent<T>();
+  if constexpr (std::is_final_v<T>) {
+    return nullptr;
+  } else {
+    return o.getComponent<T>();
+  }
 }
 
 // Calls an operation with an argument checked against its kind; returns an error text or "".

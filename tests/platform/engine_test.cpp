@@ -1,5 +1,6 @@
 // The runtime's promises: lifecycle order, frame time and time scale, fixed steps, delayed calls,
 // routines, deferred destruction and handles that outlive their scene.
+#include "platform/animation.h"
 #include "platform/physics_scene.h"
 #include "support/test_world.h"
 
@@ -178,6 +179,7 @@ TEST_F(EngineTest, FindComponentAgreesWithGetComponentForExactBaseAndMissingClas
   EXPECT_EQ(findComponent<Collider>(box), all[1].get());  // a base class
   EXPECT_EQ(findComponent<Component>(box), all[0].get());
   EXPECT_EQ(findComponent<Rigidbody>(box), nullptr);
+  EXPECT_EQ(findComponent<Animation>(box), nullptr);  // a final class: no look beyond its own
   EXPECT_EQ(findComponent<Collider>(box), box.getComponent<Collider>());
   EXPECT_EQ(findComponent<Recorder>(box), box.getComponent<Recorder>());
 }
