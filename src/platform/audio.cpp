@@ -79,6 +79,7 @@ void RecordingAudio::advance(float seconds) {
 float AudioSource::effectiveVolume(float scale) const { return mute ? 0.0f : volume * scale; }
 
 void AudioSource::onEnable() {
+  path();  // sizes the buffer now, so the first sound in play does not allocate
   if (playOnAwake) Play();
 }
 
