@@ -34,8 +34,8 @@ class AudioBackend {
   float listenerVolume_ = 1;
 };
 
-// Names view into the recorder, which keeps each distinct one once: recording allocates nothing
-// once the names of a match have all been heard.
+// Names view into the recorder, which keeps each distinct one once (for as long as it lives):
+// recording allocates nothing once the names of a match have all been heard.
 struct AudioEvent {
   uint64_t frame;
   std::string_view source;  // object path of the source
