@@ -39,6 +39,24 @@ TEST_F(EngineTest, ShowingAnObjectCreatesItsComponentsLateAndHidingDisablesThem)
   EXPECT_EQ(comp<Recorder>("B/C").frames, 1);
 }
 
+TEST_F(EngineTest, ACreatedComponentStartsWhenShownEvenAfterOthersWaitingWereDestroyed) {
+  load(kTwo);
+  frames(1);
+  // C is created but hidden again before its first frame: it waits to start, then goes.
+  obj("B/C").setActive(true);
+  obj("B/C").setActive(false);
+  engine->scene()->destroy(obj("B"));
+  frames(1);
+  journal().clear();
+  GameObject& d = engine->scene()->createObject("D");
+  engine->scene()->addComponent<Recorder>(d, "Recorder");
+  d.setActive(false);
+  frames(1);
+  d.setActive(true);
+  frames(1);
+  EXPECT_THAT(journal(), ElementsAre("D:create", "D:enable", "D:disable", "D:enable", "D:start"));
+}
+
 TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRefsThenReadNone) {
   load(kTwo);
   Ref<Recorder> a = &comp<Recorder>("A");
