@@ -275,7 +275,7 @@ class Runner {
     Json list = Json::array();
     auto* rec = dynamic_cast<RecordingAudio*>(&engine_.audio());
     if (!rec) return list;
-    for (const AudioEvent& e : rec->log()) list.push_back(e.source + ": " + e.clip);
+    for (const AudioEvent& e : rec->log()) list.push_back(std::string(e.source) + ": " + std::string(e.clip));
     rec->clearLog();
     return list;
   }

@@ -28,7 +28,13 @@ void AudioPause::onFrame() {
   AudioSource* source = audio_source.get();
   if (!source || !(is_music || is_sound)) return;
   const PrefStore& prefs = Engine::current().prefs();
-  float v = is_sound ? readFloat(prefs, keys::Sound) : readFloat(prefs, keys::Music);
+  if (&prefs != readFrom_ || prefs.version() != readVersion_ || is_sound != readSound_) {
+    readFrom_ = &prefs;
+    readVersion_ = prefs.version();
+    readSound_ = is_sound;
+    followed_ = is_sound ? readFloat(prefs, keys::Sound) : readFloat(prefs, keys::Music);
+  }
+  const float v = followed_;
   // Only a change reaches the mixer; the value is still the store's of this very frame.
   if (v != source->volume) source->setVolume(v);
 }

@@ -4,11 +4,14 @@
 // written back as 1.0.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 
 namespace fb {
 
 class AudioSource;
+class PrefStore;
 
 class AudioPause : public Component {
  public:
@@ -19,6 +22,14 @@ class AudioPause : public Component {
 
   void onEnable() override;
   void onFrame() override;
+
+ private:
+  // The store and key read last, and the store's version then: an unchanged store holds the
+  // same volume.
+  const PrefStore* readFrom_ = nullptr;
+  std::uint64_t readVersion_ = 0;
+  bool readSound_ = false;
+  float followed_ = 0;
 };
 
 void registerAudioPause();

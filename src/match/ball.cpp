@@ -56,7 +56,7 @@ Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, 
   for (GameObject* o : list) {
     // A player taken out of the scene (training hides some) cannot be chosen.
     if (!o->activeInHierarchy()) continue;
-    Player* p = o->getComponent<Player>();
+    Player* p = findComponent<Player>(*o);
     if (!p || !accept(*p)) continue;
     float d = localLength(toBall, *o);
     if (d < bestDistance) {
@@ -100,7 +100,7 @@ Vec3 Ball::reachableToward(Vec3 to) const {
 }
 
 float Ball::radius() const {
-  const SphereCollider* sphere = gameObject().getComponent<SphereCollider>();
+  const SphereCollider* sphere = findComponent<SphereCollider>(gameObject());
   return sphere ? sphere->radius : 0.0f;
 }
 
@@ -115,12 +115,20 @@ void Ball::onFrame() {
 }
 
 void Ball::readInput() {
-  const Input& in = Engine::current().input;
-  fVertical = in.getAxis("Vertical");
-  fHorizontal = in.getAxis("Horizontal");
-  bPassButton = in.getKey("z") || pressiPhonePassButton || in.getButton("Fire1");
-  bShootButton = in.getKey("x") || pressiPhoneShootButton || in.getButton("Fire2");
-  if ((in.getKeyUp("x") || in.getButtonUp("Fire2")) && playerPressing_.get() == owner.get())
+  Input& in = Engine::current().input;
+  if (!vertical_.valid()) {
+    vertical_ = in.axis("Vertical");
+    horizontal_ = in.axis("Horizontal");
+    passKey_ = in.key("z");
+    shootKey_ = in.key("x");
+    fire1_ = in.button("Fire1");
+    fire2_ = in.button("Fire2");
+  }
+  fVertical = in.getAxis(vertical_);
+  fHorizontal = in.getAxis(horizontal_);
+  bPassButton = in.getKey(passKey_) || pressiPhonePassButton || in.getButton(fire1_);
+  bShootButton = in.getKey(shootKey_) || pressiPhoneShootButton || in.getButton(fire2_);
+  if ((in.getKeyUp(shootKey_) || in.getButtonUp(fire2_)) && playerPressing_.get() == owner.get())
     pressiPhoneShootButtonEnded = true;
   if (!stickEnabled) fHorizontal = fVertical = 0;
   if (!passEnabled) bPassButton = pressiPhonePassButton = false;
@@ -150,7 +158,7 @@ void Ball::ActivateNearestPlayer() {
   if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
   if (GameObject* marker = blobPlayerSelected.get())
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
-  Player* p = controlled->getComponent<Player>();
+  Player* p = findComponent<Player>(*controlled);
   if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
 }
 
@@ -199,8 +207,8 @@ void Ball::onPhysicsStep() {
   keepInPlayArea();
   limitRise();
   GameObject* holder = owner.get();
-  if (holder && !holder->getComponent<GoalKeeper>()) {
-    Player* p = holder->getComponent<Player>();
+  if (holder && !findComponent<GoalKeeper>(*holder)) {
+    Player* p = findComponent<Player>(*holder);
     if (p && p->state != Player_State::TACKLE) carry(*holder);
   }
   if (!isPassing) return;
@@ -210,7 +218,7 @@ void Ball::onPhysicsStep() {
 }
 
 void Ball::carry(GameObject& holder) {
-  Player& p = *holder.getComponent<Player>();
+  Player& p = *findComponent<Player>(holder);
   if (p.currentAcceleration > 0.1f) {
     // Rolls about the holder's right axis, faster the harder the holder runs.
     transform().rotate(holder.transform.right() * p.currentAcceleration * 20.0f, Space::World);
@@ -244,7 +252,7 @@ void Ball::onContactStart(const Collision& c) {
   }
   float speed = glm::length(c.relativeVelocity);
   if (speed > 1.0f)
-    if (auto* sound = gameObject().getComponent<AudioSource>()) {
+    if (auto* sound = findComponent<AudioSource>(gameObject())) {
       sound->setVolume(std::min(1.0f, speed / 30.0f));
       sound->Play();
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/input.h"
 #include "platform/physics_scene.h"
 
 namespace fb {
@@ -13,7 +14,7 @@ namespace fb {
 class CoreGame;
 class Player;
 
-class Ball : public Component {
+class Ball final : public Component {
  public:
   Ref<GameObject> owner;
   Ref<GameObject> inputPlayer;
@@ -67,7 +68,11 @@ class Ball : public Component {
   void Level_win_for_Level_2_Training_Mode();
   void Level_Failed_Training_Mode();
 
-  Rigidbody* body() const { return gameObject().getComponent<Rigidbody>(); }
+  // Components never leave their object, so the sibling found once stays valid.
+  Rigidbody* body() const {
+    if (!body_) body_ = gameObject().getComponent<Rigidbody>();
+    return body_;
+  }
   float radius() const;  // of its sphere collider
   // How far toward `to` the ball can be moved by hand before it would meet a board, a post or
   // a body: moving it there never puts it inside anything.
@@ -80,6 +85,10 @@ class Ball : public Component {
   CoreGame* controller() const;
 
   Ref<GameObject> playerPressing_;
+  mutable Rigidbody* body_ = nullptr;
+  AxisId vertical_, horizontal_;
+  KeyId passKey_, shootKey_;
+  ButtonId fire1_, fire2_;
 };
 
 void registerBall();

@@ -22,7 +22,7 @@ void show(const Ref<GameObject>& o, bool visible) {
   if (GameObject* g = o.get()) g->setActive(visible);
 }
 
-Player* playerOf(GameObject* o) { return o ? o->getComponent<Player>() : nullptr; }
+Player* playerOf(GameObject* o) { return o ? findComponent<Player>(*o) : nullptr; }
 
 }  // namespace
 
@@ -172,11 +172,7 @@ void CoreGame::stepKickOff() {
 }
 
 bool CoreGame::CheckIfGKisFlying(const GoalKeeper& gk) {
-  const Animation* a = gk.animation();
-  if (!a) return false;
-  for (const char* clip : {"gk_clear_right_up", "gk_clear_right_down", "gk_clear_left_up", "gk_clear_left_down"})
-    if (a->IsPlaying(clip)) return true;
-  return false;
+  return gk.isDiving();
 }
 
 GameObject* CoreGame::SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers) const {

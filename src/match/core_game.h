@@ -20,7 +20,7 @@ class Player;
 class ScorerTimeHUD;
 class AudioSource;
 
-class CoreGame : public Component {
+class CoreGame final : public Component {
  public:
   static inline thread_local Ref<CoreGame> Instance;
 

@@ -22,12 +22,12 @@ bool Goal::counts(const fb::Ball& ball) const {
   if (transform().inverseTransformDirection(v).z < -0.5f) return true;
   // A player dribbling into the net scores; a keeper holding the ball does not.
   GameObject* owner = ball.owner.get();
-  return owner && owner->getComponent<Player>();
+  return owner && findComponent<Player>(*owner);
 }
 
 CoreGame* Goal::cameraController() const {
   GameObject* camera = scene().findWithTag("MainCamera");
-  return camera ? camera->getComponent<CoreGame>() : nullptr;
+  return camera ? findComponent<CoreGame>(*camera) : nullptr;
 }
 
 void Goal::onTriggerEnter(Collider& other) {

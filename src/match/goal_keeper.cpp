@@ -16,23 +16,6 @@ namespace fb {
 
 namespace {
 
-// Built once: clip names longer than the small-string buffer would otherwise allocate per call.
-const std::string kGuardRest = "gk_guard_rest";
-const std::string kRest = "rest";
-const std::string kRunning = "running";
-const std::string kWalk = "walk";
-const std::string kSave = "gk_save";
-const std::string kSaveDown = "gk_save_down";
-const std::string kSaveUp = "gk_save_up";
-const std::string kRaiseBall = "gk_raise_ball";
-const std::string kThrowUp = "gk_throw_up";
-const std::string kClearLeftUp = "gk_clear_left_up";
-const std::string kClearLeftDown = "gk_clear_left_down";
-const std::string kClearRightUp = "gk_clear_right_up";
-const std::string kClearRightDown = "gk_clear_right_down";
-const std::array<const std::string*, 4> kDiveClips = {&kClearRightUp, &kClearLeftUp, &kClearRightDown,
-                                                     &kClearLeftDown};
-
 constexpr Vec3 kStandingCentre{0, 0.91f, 0};
 constexpr int kAxisX = 0;
 constexpr int kAxisY = 1;
@@ -41,14 +24,6 @@ constexpr float kFrozenTimeScale = 1e-3f;
 
 float frameTime() { return Engine::current().time.deltaTime; }
 
-const std::string& diveClip(GoalKeeper_State s) {
-  switch (s) {
-    case GoalKeeper_State::JUMP_LEFT: return kClearLeftUp;
-    case GoalKeeper_State::JUMP_RIGHT: return kClearRightUp;
-    case GoalKeeper_State::JUMP_LEFT_RASO: return kClearLeftDown;
-    default: return kClearRightDown;
-  }
-}
 
 bool isRightDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_RIGHT || s == GoalKeeper_State::JUMP_RIGHT_RASO;
@@ -59,6 +34,15 @@ bool isLowDive(GoalKeeper_State s) {
 }
 
 }  // namespace
+
+GoalKeeper::Clip GoalKeeper::diveClip(GoalKeeper_State s) {
+  switch (s) {
+    case GoalKeeper_State::JUMP_LEFT: return Clip::ClearLeftUp;
+    case GoalKeeper_State::JUMP_RIGHT: return Clip::ClearRightUp;
+    case GoalKeeper_State::JUMP_LEFT_RASO: return Clip::ClearLeftDown;
+    default: return Clip::ClearRightDown;
+  }
+}
 
 bool GoalKeeper::isDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||
@@ -85,10 +69,10 @@ void GoalKeeper::onStart() {
   initial_Position = transform().position();
   state = GoalKeeper_State::RESTING;
   if (Animation* a = animation()) {
-    if (ClipState* s = a->player().clip(kRunning)) s->setSpeed(1);
-    for (const std::string* clip : kDiveClips) {
-      if (ClipState* s = a->player().clip(*clip)) s->setSpeed(1);
-      a->AddEvent(*clip, kHitGroundTime, "_eventHitGround");
+    if (ClipState* s = a->player().clip(clipId(Clip::Running))) s->setSpeed(1);
+    for (Clip clip : {Clip::ClearRightUp, Clip::ClearLeftUp, Clip::ClearRightDown, Clip::ClearLeftDown}) {
+      if (ClipState* s = a->player().clip(clipId(clip))) s->setSpeed(1);
+      a->AddEvent(kClipNames[static_cast<std::size_t>(clip)], kHitGroundTime, "_eventHitGround");
     }
   }
   initialRotation = transform().rotation() * (headTransform ? headTransform->rotation() : Quat(1, 0, 0, 0));
@@ -116,7 +100,7 @@ void GoalKeeper::_eventHitGround() {
   s->Play();
 }
 
-void GoalKeeper::SelectWalkOrPlay(float result) { play(result > 0.5f ? kRunning : kWalk); }
+void GoalKeeper::SelectWalkOrPlay(float result) { play(result > 0.5f ? Clip::Running : Clip::Walk); }
 
 void GoalKeeper::TurnControlPlayer(Vec3 target) {
   float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
@@ -125,22 +109,26 @@ void GoalKeeper::TurnControlPlayer(Vec3 target) {
   transform().rotate(kUp, transform().inverseTransformPoint(target).x > 0 ? turn : -turn);
 }
 
-bool GoalKeeper::isDiving() const { return CoreGame::CheckIfGKisFlying(*this); }
+bool GoalKeeper::isDiving() const {
+  for (Clip clip : {Clip::ClearRightUp, Clip::ClearRightDown, Clip::ClearLeftUp, Clip::ClearLeftDown})
+    if (playing(clip)) return true;
+  return false;
+}
 
 // ---- per frame -----------------------------------------------------------------------------
 
 void GoalKeeper::onFrame() {
   currentAcceleration = std::clamp(currentAcceleration - frameTime(), 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* s = a->player().clip(kRunning)) s->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* s = a->player().clip(clipId(Clip::Running))) s->setSpeed(currentAcceleration + 0.7f);
   if (!Ball) return;
   switch (state) {
     case GoalKeeper_State::RESTING: stepResting(); break;
     case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(); break;
     case GoalKeeper_State::STOLE_BALL: stepStoleBall(); break;
-    case GoalKeeper_State::GET_BALL: stepCatch(kSave, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
-    case GoalKeeper_State::GET_BALL_DOWN: stepCatch(kSaveDown, 0.3f, false, GoalKeeper_State::UP_WITH_BALL); break;
-    case GoalKeeper_State::GET_BALL_UP: stepCatch(kSaveUp, 0.1f, true, GoalKeeper_State::PASS_HAND); break;
+    case GoalKeeper_State::GET_BALL: stepCatch(Clip::Save, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
+    case GoalKeeper_State::GET_BALL_DOWN: stepCatch(Clip::SaveDown, 0.3f, false, GoalKeeper_State::UP_WITH_BALL); break;
+    case GoalKeeper_State::GET_BALL_UP: stepCatch(Clip::SaveUp, 0.1f, true, GoalKeeper_State::PASS_HAND); break;
     case GoalKeeper_State::UP_WITH_BALL: stepUpWithBall(); break;
     case GoalKeeper_State::PASS_HAND: stepPassHand(); break;
     case GoalKeeper_State::SAQUE_PUERTA: break;
@@ -155,7 +143,7 @@ void GoalKeeper::stepResting() {
   stopSmoke();
   setCapsuleAxis(kAxisY);
   setCapsuleCentre(kStandingCentre);
-  if (!playing(kGuardRest)) play(kGuardRest);
+  if (!playing(Clip::GuardRest)) play(Clip::GuardRest);
   Vec3 at = transform().position();
   Vec3 ball = Ball->transform().position();
   transform().lookAt({ball.x, at.y, ball.z});
@@ -164,7 +152,7 @@ void GoalKeeper::stepResting() {
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
                               (owner->tag == "PlayerTeam1" && gameObject().tag == "GoalKeeper_Opponent"));
   if (owner && !enemyHolds) return;
-  play(kRest);
+  play(Clip::Rest);
   state = GoalKeeper_State::STOLE_BALL;
 }
 
@@ -184,7 +172,7 @@ void GoalKeeper::stepStoleBall() {
   Vec3 target = Ball->transform().position();
   // Aim where a dribbler is going, further ahead the faster it runs.
   if (GameObject* owner = Ball->owner.get())
-    if (const Player* p = owner->getComponent<Player>()) target += owner->transform.forward() * p->currentAcceleration;
+    if (const Player* p = findComponent<Player>(*owner)) target += owner->transform.forward() * p->currentAcceleration;
   TurnControlPlayer(target);
   run(rushSpeed());
 }
@@ -199,12 +187,12 @@ float GoalKeeper::rushSpeed() const {
   return 3.0f;
 }
 
-void GoalKeeper::stepCatch(const std::string& clip, float reach, bool kinematic, GoalKeeper_State next) {
+void GoalKeeper::stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next) {
   if (hand_bone) holdBall(hand_bone->position() + transform().forward() * reach, kinematic);
   if (!kinematic) Ball->owner = &gameObject();
   if (playing(clip)) return;
   if (next == GoalKeeper_State::UP_WITH_BALL) {
-    play(kRaiseBall);
+    play(Clip::RaiseBall);
     state = next;
     return;
   }
@@ -213,7 +201,7 @@ void GoalKeeper::stepCatch(const std::string& clip, float reach, bool kinematic,
 
 void GoalKeeper::stepUpWithBall() {
   stopSmoke();
-  if (playing(kRaiseBall)) {
+  if (playing(Clip::RaiseBall)) {
     Ball->owner = &gameObject();
     if (hand_bone) holdBall(hand_bone->position(), false);
     faceCentre();
@@ -226,7 +214,7 @@ void GoalKeeper::stepUpWithBall() {
 
 void GoalKeeper::beginThrow(float holdMin, float holdMax) {
   timeToSacar = Engine::current().random.range(holdMin, holdMax);
-  play(kThrowUp);
+  play(Clip::ThrowUp);
   state = GoalKeeper_State::PASS_HAND;
 }
 
@@ -234,14 +222,13 @@ void GoalKeeper::stepPassHand() {
   faceCentre();
   Ball->owner = &gameObject();
   stopSmoke();
-  Animation* a = animation();
-  const ClipState* clip = a ? a->player().clip(kThrowUp) : nullptr;
+  const ClipState* clip = clipState(Clip::ThrowUp);
   float t = clip ? clip->normalizedTime() : 0.0f;
   Rigidbody* body = ballBody();
   bool held = body && body->isKinematic();
   if (t < kThrowRelease && held && hand_bone) holdBall(hand_bone->position(), true);
   if (t > kThrowRelease && held) release();
-  if (playing(kThrowUp)) return;
+  if (playing(Clip::ThrowUp)) return;
   // A frame long enough to jump past the release point still throws, once.
   if (body && body->isKinematic()) release();
   Ball->owner.reset();
@@ -261,9 +248,8 @@ void GoalKeeper::release() {
 void GoalKeeper::stepDive() {
   setCapsuleAxis(kAxisX);  // the body lies along its arms
   if (isLowDive(state)) setCapsuleCentre(Vec3(0));
-  const std::string& clip = diveClip(state);
-  Animation* a = animation();
-  const ClipState* cs = a ? a->player().clip(clip) : nullptr;
+  const Clip clip = diveClip(state);
+  const ClipState* cs = clipState(clip);
   float t = cs ? cs->normalizedTime() : 1.0f;
   if (t < kDiveSlidePhase) {
     float side = isRightDive(state) ? 1.0f : -1.0f;
@@ -281,7 +267,7 @@ void GoalKeeper::stepDive() {
   if (despeje) {
     beginThrow(1.0f, 2.0f);
   } else {
-    play(kRest);
+    play(Clip::Rest);
     state = GoalKeeper_State::STOLE_BALL;
   }
   setCapsuleAxis(kAxisY);
@@ -296,13 +282,23 @@ void GoalKeeper::run(float speed) {
   currentAcceleration += accelerationValue * frameTime();
 }
 
-void GoalKeeper::play(const std::string& clip) {
-  if (Animation* a = animation()) a->Play(clip);
+ClipId GoalKeeper::clipId(Clip c) const {
+  const Animation* a = animation();
+  return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
 }
 
-bool GoalKeeper::playing(const std::string& clip) const {
+const ClipState* GoalKeeper::clipState(Clip c) const {
   const Animation* a = animation();
-  return a && a->IsPlaying(clip);
+  return a ? a->player().clip(clipId(c)) : nullptr;
+}
+
+void GoalKeeper::play(Clip clip) {
+  if (Animation* a = animation()) a->player().play(clipId(clip));
+}
+
+bool GoalKeeper::playing(Clip clip) const {
+  const Animation* a = animation();
+  return a && a->player().isPlaying(clipId(clip));
 }
 
 void GoalKeeper::holdBall(Vec3 at, bool kinematic) {
@@ -400,17 +396,17 @@ void GoalKeeper::onContactStay(const Collision& c) {
     // The bands overlap on purpose: a ball between 0.34 and 0.35 ends as a middle catch.
     if (h < 0.35f) {
       Ball->owner = &gameObject();
-      play(kSaveDown);
+      play(Clip::SaveDown);
       state = GoalKeeper_State::GET_BALL_DOWN;
     }
     if (h > 0.34f && h < 1.3f) {
       Ball->owner = &gameObject();
-      play(kSave);
+      play(Clip::Save);
       state = GoalKeeper_State::GET_BALL;
     }
     if (h > 1.3f) {
       Ball->owner = &gameObject();
-      play(kSaveUp);
+      play(Clip::SaveUp);
       state = GoalKeeper_State::GET_BALL_UP;
     }
   }
@@ -435,7 +431,7 @@ GameObject* GoalKeeper::SearchPlayerNearBall(const std::vector<GameObject*>& arr
   GameObject* best = nullptr;
   float bestDistance = 1000.0f;
   for (GameObject* o : arrayPlayers) {
-    const Player* p = o ? o->getComponent<Player>() : nullptr;
+    const Player* p = o ? findComponent<Player>(*o) : nullptr;
     if (!p || p->temporallyUnselectable) continue;
     Vec3 at = o->transform.position();
     float d = glm::length(b->transform().inverseTransformPoint(at));

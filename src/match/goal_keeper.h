@@ -3,6 +3,7 @@
 // when its GoalKeeperJumper child says so, and restarts play with a hand throw to a team-mate.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ class Goal;
 class ParticleSystem;
 class Rigidbody;
 
-class GoalKeeper : public Component {
+class GoalKeeper final : public Component {
  public:
   std::string hitGround;
   std::string kick;
@@ -65,7 +66,11 @@ class GoalKeeper : public Component {
 
   GoalKeeper_State GetState() const { return state; }
   void SetState(GoalKeeper_State s) { state = s; }
-  Animation* animation() const { return gameObject().getComponent<Animation>(); }
+  // Components never leave their object, so the sibling found once stays valid.
+  Animation* animation() const {
+    if (!animation_) animation_ = gameObject().getComponent<Animation>();
+    return animation_;
+  }
 
   static Transform* SearchHierarchyForBone(Transform* current, std::string_view name);
   void _eventHitGround();
@@ -74,23 +79,36 @@ class GoalKeeper : public Component {
   GameObject* SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers) const;
   void SelectWalkOrPlay(float result);
 
-  // The same four clips CoreGame::CheckIfGKisFlying looks for, checked without building strings.
+  // One of the four dive clips is playing (CoreGame::CheckIfGKisFlying asks the same).
   bool isDiving() const;
   static bool isDive(GoalKeeper_State s);
   bool isHomeKeeper() const { return gameObject().tag == "GoalKeeper"; }
 
  private:
+  // The clips the keeper plays, by their place in kClipNames.
+  enum class Clip : std::size_t {
+    GuardRest, Rest, Running, Walk, Save, SaveDown, SaveUp, RaiseBall, ThrowUp,
+    ClearLeftUp, ClearLeftDown, ClearRightUp, ClearRightDown, Count
+  };
+  static constexpr std::array<std::string_view, static_cast<std::size_t>(Clip::Count)> kClipNames = {
+      "gk_guard_rest", "rest", "running", "walk", "gk_save", "gk_save_down",
+      "gk_save_up", "gk_raise_ball", "gk_throw_up", "gk_clear_left_up", "gk_clear_left_down",
+      "gk_clear_right_up", "gk_clear_right_down"};
+  static Clip diveClip(GoalKeeper_State s);
+  ClipId clipId(Clip c) const;
+  const ClipState* clipState(Clip c) const;
+
   void stepResting();
   void stepGoOrigin();
   void stepStoleBall();
-  void stepCatch(const std::string& clip, float reach, bool kinematic, GoalKeeper_State next);
+  void stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next);
   void stepUpWithBall();
   void stepPassHand();
   void stepDive();
   void release();
   void run(float speed);
-  void play(const std::string& clip);
-  bool playing(const std::string& clip) const;
+  void play(Clip clip);
+  bool playing(Clip clip) const;
   void holdBall(Vec3 at, bool kinematic);
   void faceCentre();
   void setCapsuleAxis(int direction);
@@ -101,6 +119,9 @@ class GoalKeeper : public Component {
   bool isBall(const Collision& c) const;
   Rigidbody* ballBody() const;
   float rushSpeed() const;
+
+  mutable Animation* animation_ = nullptr;
+  mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };
 
 void registerGoalKeeper();

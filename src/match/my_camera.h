@@ -11,7 +11,7 @@ namespace fb {
 class Ball;
 class CoreGame;
 
-class MyCamera : public Component {
+class MyCamera final : public Component {
  public:
   // The camera's own position is held to x <= kMaxX (the +x touchline) and |z| <= kMaxZ (3 m
   // short of the goal lines) before each move, so it never reaches over the stands.

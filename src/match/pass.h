@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/input.h"
 
 namespace fb {
 
@@ -13,6 +14,9 @@ class Pass : public Component {
   Ref<fb::Ball> Ball;
 
   void onLateFrame() override;
+
+ private:
+  ButtonId fire2_;
 };
 
 void registerPass();

@@ -34,7 +34,9 @@ void PauseScript::onStart() {
 
 void PauseScript::onFrame() {
   // Frame steps run while time is frozen, so the button can always resume.
-  if (Engine::current().input.getButtonDown("Pause")) pause();
+  Input& in = Engine::current().input;
+  if (!pauseButton_.valid()) pauseButton_ = in.button("Pause");
+  if (in.getButtonDown(pauseButton_)) pause();
 }
 
 void PauseScript::pause() {

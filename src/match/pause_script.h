@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/input.h"
 
 namespace fb {
 
@@ -24,6 +25,7 @@ class PauseScript : public Component {
 
  private:
   void showMatch(bool visible);
+  ButtonId pauseButton_;
 };
 
 void registerPauseScript();

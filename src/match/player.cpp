@@ -104,7 +104,7 @@ void Player::onStart() {
     for (const ClipSpeed& s : kClipSpeeds)
       if (ClipState* c = a->player().clip(s.clip)) c->setSpeed(s.speed);
     for (const ClipEvent& e : kKickEvents) a->player().addEvent(e.clip, e.time, e.handler);
-    a->player().play("rest");
+    a->player().play(clipId(Clip::Rest));
   }
   // The head's rest turn relative to the body, so the look rule keeps the rig's own bone axes
   // whatever way the player faces at kick-off.
@@ -143,7 +143,7 @@ void Player::onFrame() {
   float dt = frameTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip("running")) run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = a->player().clip(clipId(Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -152,11 +152,11 @@ void Player::onFrame() {
 }
 
 bool Player::endOfMatch() {
-  CoreGame* c = core ? core->getComponent<CoreGame>() : controller();
+  CoreGame* c = core ? findComponent<CoreGame>(*core) : controller();
   if (!c || !c->end) return false;
   bool won = (isHuman() && c->score_local > c->score_visiting) ||
              (gameObject().tag == "OponentTeam" && c->score_visiting > c->score_local);
-  if (won) celebrate("win");
+  if (won) celebrate(Clip::Win);
   return true;
 }
 
@@ -172,24 +172,24 @@ void Player::stepState() {
       break;
     case Player_State::PASSING:
       smokeOff();
-      if (!isPlaying("pass")) {
+      if (!isPlaying(Clip::Pass)) {
         if (b) b->owner.reset();
         state = Player_State::MOVE_AUTOMATIC;
       }
       break;
     case Player_State::SHOOTING:
       smokeOff();
-      if (!isPlaying("shoot") && !isPlaying("shoot2")) {
+      if (!isPlaying(Clip::Shoot) && !isPlaying(Clip::Shoot2)) {
         if (b) b->timeShootButtonPressed = 0;
         state = Player_State::MOVE_AUTOMATIC;
         restoreCapsuleHeight();
       }
       break;
     case Player_State::CELEBRATION:
-      celebrate("win");
+      celebrate(Clip::Win);
       break;
     case Player_State::SAD:
-      celebrate("lose");
+      celebrate(Clip::Lose);
       break;
     case Player_State::CONTROLLING:
       if (isHuman()) Case_Controlling();
@@ -214,7 +214,7 @@ void Player::stepState() {
   }
 }
 
-void Player::celebrate(const char* clip) {
+void Player::celebrate(Clip clip) {
   smokeOff();
   play(clip);
 }
@@ -243,17 +243,22 @@ void Player::smokeOff() {
   if (ParticleSystem* s = smoke.get()) s->Stop();
 }
 
-void Player::play(std::string_view clip) {
-  if (Animation* a = animation()) a->player().play(clip);
-}
-
-void Player::crossFade(std::string_view clip) {
-  if (Animation* a = animation()) a->player().crossFade(clip);
-}
-
-bool Player::isPlaying(std::string_view clip) const {
+ClipId Player::clipId(Clip c) const {
   const Animation* a = animation();
-  return a && a->player().isPlaying(clip);
+  return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
+}
+
+void Player::play(Clip clip) {
+  if (Animation* a = animation()) a->player().play(clipId(clip));
+}
+
+void Player::crossFade(Clip clip) {
+  if (Animation* a = animation()) a->player().crossFade(clipId(clip));
+}
+
+bool Player::isPlaying(Clip clip) const {
+  const Animation* a = animation();
+  return a && a->player().isPlaying(clipId(clip));
 }
 
 void Player::playSound(const std::string& clip) {
@@ -272,18 +277,18 @@ void Player::TurnControlPlayer(Vec3 target) {
 
 void Player::SelectWalkOrPlay(float a) {
   if (a > 0.5f) {
-    crossFade(stamina < 0.5f ? "runtired" : "running");
+    crossFade(stamina < 0.5f ? Clip::RunTired : Clip::Running);
   } else {
-    crossFade("walk");
+    crossFade(Clip::Walk);
   }
 }
 
-void Player::Reposo() { crossFade(stamina < 0.6f ? "tired" : "rest"); }
+void Player::Reposo() { crossFade(stamina < 0.6f ? Clip::Tired : Clip::Rest); }
 
 void Player::PlayerComeBack() {
   accelerate();
   TurnControlPlayer(initialPosition);
-  play("running");
+  play(Clip::Running);
   runStep(kHomeRunFactor, Speed);
 }
 
@@ -347,20 +352,20 @@ void Player::Case_Controlling() {
   }
   if (b->bPassButton && holdsBall()) {
     b->timeShootButtonPressed = 0;
-    play("pass");
+    play(Clip::Pass);
     timeToBeSelectable = 2.0f;
     state = Player_State::PASSING;
     b->pressiPhonePassButton = false;
   }
   if (b->pressiPhoneShootButtonEnded && holdsBall() && b->playerPressing() == &gameObject()) {
-    play(barPosition > 32 ? "shoot2" : "shoot");
+    play(barPosition > 32 ? Clip::Shoot2 : Clip::Shoot);
     timeToBeSelectable = 2.0f;
     state = Player_State::SHOOTING;
     b->pressiPhoneShootButtonEnded = false;
   }
   if (b->bPassButton && !holdsBall()) {
     playSound(skid);
-    play("tackle");
+    play(Clip::Tackle);
     state = Player_State::TACKLE;
     b->pressiPhonePassButton = false;
   }
@@ -402,7 +407,7 @@ void Player::stealBall() {
     if (humanHolds) {
       currentAcceleration = 0;
       stamina += frameTime();
-      play("alert");
+      play(Clip::Alert);
     }
     move = !holder;
   }
@@ -416,7 +421,7 @@ void Player::stealBall() {
   bool inReach = local.z > 0 && local.z < 1.0f && local.x > -2.0f && local.x < 2.0f && glm::length(local) < 1.0f;
   if (inReach && rng().range(0, 3) == 2) {
     timeToWaitStole = 0;
-    play("tackle");
+    play(Clip::Tackle);
     playSound(skid);
     state = Player_State::TACKLE;
   }
@@ -441,7 +446,7 @@ void Player::Case_Oponent_Attack() {
   if (timeToPass < 0) {
     timeToPass = rng().range(1.0f, 3.0f);
     if (SomeoneInFront()) {
-      play("pass");
+      play(Clip::Pass);
       timeToBeSelectable = 2.0f;
       state = Player_State::PASSING;
     }
@@ -453,7 +458,7 @@ void Player::Case_Oponent_Attack() {
   float depth = goal->transform.inverseTransformPoint(at).z;  // distance out from the goal line
   if (depth < 1.0f) {
     timeToPass = rng().range(1.0f, 3.0f);
-    play("pass");
+    play(Clip::Pass);
     timeToBeSelectable = 1.0f;
     SetState(Player_State::PASSING);
   }
@@ -464,7 +469,7 @@ void Player::Case_Oponent_Attack() {
     temporallyUnselectable = timeToBeSelectable >= 0;
     randomDistanceToShoot = rng().range(7.0f, 10.0f);
     state = Player_State::SHOOTING;
-    play(randomDistanceToShoot > 8.0f ? "shoot2" : "shoot");
+    play(randomDistanceToShoot > 8.0f ? Clip::Shoot2 : Clip::Shoot);
     timeToBeSelectable = 1.0f;
     temporallyUnselectable = true;
   }
@@ -473,8 +478,8 @@ void Player::Case_Oponent_Attack() {
 void Player::slide() {
   smokeOn();
   Animation* a = animation();
-  ClipState* clip = a ? a->player().clip("tackle") : nullptr;
-  if (clip && a->player().isPlaying("tackle")) {
+  ClipState* clip = a ? a->player().clip(clipId(Clip::Tackle)) : nullptr;
+  if (clip && clip->enabled()) {
     Transform& t = transform();
     float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * frameTime() * (1.0f - clip->normalizedTime());
     t.setPosition(t.position() + t.forward() * push);
@@ -503,7 +508,7 @@ void Player::waitForPass() {
     float turn = std::min(kWaitTurnRate * frameTime(), remaining);
     t.rotate(Vec3(0, t.inverseTransformPoint(ballAt).x > 0 ? turn : -turn, 0), Space::Self);
   }
-  play("rest");
+  play(Clip::Rest);
 }
 
 // ---- after every frame's steps ----
@@ -515,7 +520,11 @@ void Player::onLateFrame() {
   Transform& t = transform();
   Vec3 at = t.position();
   if (at.y != altura) t.setPosition({at.x, altura, at.z});
-  Vec3 e = t.eulerAngles();
+  // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
+  // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
+  const Quat q = t.rotation();
+  if (q.x == 0 && q.z == 0) return;
+  Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 

@@ -6,12 +6,15 @@
 // player_actions.cpp.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/match_types.h"
 #include "platform/animation.h"
 #include "platform/component.h"
+#include "platform/input.h"
 
 namespace fb {
 
@@ -21,7 +24,7 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
-class Player : public Component {
+class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;
 
@@ -90,9 +93,20 @@ class Player : public Component {
   // Sets the capsule's height only when it changes, since a new height rebuilds the body.
   void setCapsuleHeight(float h);
   void restoreCapsuleHeight() { setCapsuleHeight(originalCapsuleHeight); }
-  Animation* animation() const { return gameObject().getComponent<Animation>(); }
+  // Components never leave their object, so the sibling found once stays valid.
+  Animation* animation() const {
+    if (!animation_) animation_ = gameObject().getComponent<Animation>();
+    return animation_;
+  }
 
  private:
+  // The clips the state machine plays, by their place in kClipNames.
+  enum class Clip : std::size_t { Rest, Running, RunTired, Walk, Tired, Pass, Shoot, Shoot2, Tackle, Alert, Win, Lose, Count };
+  static constexpr std::array<std::string_view, static_cast<std::size_t>(Clip::Count)> kClipNames = {
+      "rest", "running", "runtired", "walk", "tired", "pass", "shoot", "shoot2", "tackle", "alert", "win", "lose"};
+  ClipId clipId(Clip c) const;
+
+
   // Steps of the state machine.
   void TurnControlPlayer(Vec3 target);
   void SelectWalkOrPlay(float a);
@@ -107,7 +121,7 @@ class Player : public Component {
   void stealBall();
   void slide();
   void waitForPass();
-  void celebrate(const char* clip);
+  void celebrate(Clip clip);
   bool endOfMatch();
   void followPossession();
   void lookAtBall();
@@ -118,9 +132,9 @@ class Player : public Component {
   void glideStep();
   void smokeOn();
   void smokeOff();
-  void play(std::string_view clip);
-  void crossFade(std::string_view clip);
-  bool isPlaying(std::string_view clip) const;
+  void play(Clip clip);
+  void crossFade(Clip clip);
+  bool isPlaying(Clip clip) const;
   void playSound(const std::string& clip);
 
   // Contacts and bars (player_actions.cpp).
@@ -135,6 +149,10 @@ class Player : public Component {
   bool holdsBall() const;
   fb::Ball* ball() const;
   CoreGame* controller() const;
+
+  mutable Animation* animation_ = nullptr;
+  KeyId shootKey_;
+  mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };
 
 void registerPlayer();

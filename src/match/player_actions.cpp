@@ -63,7 +63,7 @@ void Player::_eventPass() {
   }
   Vec3 target = receiver->transform.position();
   t.lookAt(target);
-  if (Player* r = receiver->getComponent<Player>()) r->state = Player_State::WAITING_FOR_PASS;
+  if (Player* r = findComponent<Player>(*receiver)) r->state = Player_State::WAITING_FOR_PASS;
   b->inputPlayer = receiver;
   if (Rigidbody* body = b->body()) {
     Vec3 toReceiver = target - b->transform().position();
@@ -111,7 +111,7 @@ void Player::onContactStart(const Collision& c) {
   if (b && isBall(c.gameObject))
     if (GameObject* dest = b->passingDest.get()) {
       // Whoever touches a pass first ends it; its receiver stops waiting.
-      if (Player* receiver = dest->getComponent<Player>()) receiver->SetState(Player_State::MOVE_AUTOMATIC);
+      if (Player* receiver = findComponent<Player>(*dest)) receiver->SetState(Player_State::MOVE_AUTOMATIC);
       b->isPassing = false;
       b->passingDest.reset();
     }
@@ -146,7 +146,7 @@ void Player::touchBall() {
   if (local.y >= kLowBall) return;
   bt.setRotation(Quat(1, 0, 0, 0));
   b->owner = &gameObject();
-  if (gameObject().tag == "OponentTeam" && !isPlaying("tackle")) state = Player_State::OPONENT_ATTACK;
+  if (gameObject().tag == "OponentTeam" && !isPlaying(Clip::Tackle)) state = Player_State::OPONENT_ATTACK;
 }
 
 void Player::knockAhead(fb::Ball& b) {
@@ -184,7 +184,9 @@ void Player::onGui() {
   if (const CoreGame* c = controller(); c && c->end) return;
   bool holds = holdsBall();
   bool controlled = b->inputPlayer.get() == &gameObject();
-  bool shooting = b->pressiPhoneShootButton || Engine::current().input.getKey("x");
+  Input& in = Engine::current().input;
+  if (!shootKey_.valid()) shootKey_ = in.key("x");
+  bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
   if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
     drawBar(headPosition() + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
     // The width drawn lags one pass behind: the bar shown is the one measured last time.

@@ -23,8 +23,12 @@ void ScorerTimeHUD::onPhysicsStep() {
   int t = static_cast<int>(timeMatch * 100.0f);
   minutes = t / 6000;
   seconds = (t % 6000) / 100;
-  if (UIText* text = gameObject().getComponent<UIText>()) {
-    std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
+  if (UIText* text = findComponent<UIText>(gameObject())) {
+    if (minutes != shownMinutes_ || seconds != shownSeconds_) {
+      std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
+      shownMinutes_ = minutes;
+      shownSeconds_ = seconds;
+    }
     if (text->text != text_) text->text = text_;
   }
 }

@@ -22,6 +22,7 @@ class ScorerTimeHUD : public Component {
 
  private:
   char text_[16] = {};
+  int shownMinutes_ = -1, shownSeconds_ = -1;  // what text_ reads: it is rewritten on a change only
 };
 
 void registerScorerTimeHUD();

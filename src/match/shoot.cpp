@@ -8,11 +8,12 @@ namespace fb {
 void Shoot::onFrame() {
   fb::Ball* ball = Ball.get();
   if (!ball || !ball->shootEnabled) return;
-  const Input& in = Engine::current().input;
+  Input& in = Engine::current().input;
+  if (!fire1_.valid()) fire1_ = in.button("Fire1");
   // A press wins over a release seen in the same frame.
-  if (in.getButtonDown("Fire1")) {
+  if (in.getButtonDown(fire1_)) {
     ball->pressiPhoneShootButton = true;
-  } else if (in.getButtonUp("Fire1")) {
+  } else if (in.getButtonUp(fire1_)) {
     ball->pressiPhoneShootButtonEnded = true;
     ball->pressiPhoneShootButton = false;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/input.h"
 
 namespace fb {
 
@@ -13,6 +14,9 @@ class Shoot : public Component {
   Ref<fb::Ball> Ball;
 
   void onFrame() override;
+
+ private:
+  ButtonId fire1_;
 };
 
 void registerShoot();

@@ -26,7 +26,7 @@ struct FieldCodec<ClipDef> {
   static std::string set(ClipDef& c, const Json& j, const RefResolver& r);
 };
 
-class Animation : public Component {
+class Animation final : public Component {
  public:
   std::vector<ClipDef> clips;
   std::string playAutomatically;  // clip started when the object is created, if set

@@ -51,12 +51,13 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
   }
   const std::string* interned = intern(name);
   clips_.push_back(ClipState(interned, length, wrap));
+  playing_.reserve(clips_.size());
   clipIndex_.emplace(std::string_view(*interned), clips_.size() - 1);
   return true;
 }
 
-bool AnimationPlayer::play(std::string_view name) {
-  ClipState* target = find(name);
+bool AnimationPlayer::play(ClipId id) {
+  ClipState* target = clip(id);
   if (!target) return false;
   if (!target->active()) restart(*target);
   target->weight_ = 1;
@@ -67,10 +68,10 @@ bool AnimationPlayer::play(std::string_view name) {
   return true;
 }
 
-bool AnimationPlayer::crossFade(std::string_view name, float fadeLength) {
-  ClipState* target = find(name);
+bool AnimationPlayer::crossFade(ClipId id, float fadeLength) {
+  ClipState* target = clip(id);
   if (!target) return false;
-  if (!(fadeLength > 0)) return play(name);
+  if (!(fadeLength > 0)) return play(id);
   // Its fade toward 1 (or full weight) and the others' fades out are already under way.
   if (target->active()) return true;
   if (!target->enabled_) target->weight_ = 0;
@@ -137,13 +138,19 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
   updating_ = true;
   // Fades go first and all together, so a fade a handler starts below waits for the next
   // update whichever clip it belongs to.
-  for (ClipState& clip : clips_) {
+  // Only the clips playing now can advance below (whatever starts a clip changes its epoch), so
+  // they are noted here and the rest, most of a player's clips, are passed over once.
+  playing_.clear();
+  for (std::size_t i = 0; i < clips_.size(); ++i) {
+    ClipState& clip = clips_[i];
+    if (!clip.enabled_) continue;
     clip.epochAtUpdate_ = clip.epoch_;
+    playing_.push_back(static_cast<std::uint32_t>(i));
     advanceFade(clip, dt);
   }
-  // Clips that handlers add below are not in this update.
-  const std::size_t count = clips_.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  // By index: a handler adding a clip may move the list.
+  for (std::size_t k = 0, n = playing_.size(); k < n; ++k) {
+    const std::uint32_t i = playing_[k];
     const ClipState& clip = clips_[i];
     if (clip.enabled_ && clip.epoch_ == clip.epochAtUpdate_) advanceClip(i, dt, onEvent);
   }
@@ -152,6 +159,11 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
 
 void AnimationPlayer::update(float dt) {
   update(dt, [](const std::string&, const std::string&) {});
+}
+
+ClipId AnimationPlayer::clipId(std::string_view name) const {
+  auto it = clipIndex_.find(name);
+  return it == clipIndex_.end() ? kNoClip : static_cast<ClipId>(it->second);
 }
 
 ClipState* AnimationPlayer::find(std::string_view name) {

@@ -4,6 +4,7 @@
 // clip's time and weight and owns no timing of its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,11 @@ class AnimationEvent {
   const std::string* handler_;  // interned by the player so handlers get a stable reference
   std::uint32_t order_;         // insertion order, which decides between equal times
 };
+
+// A clip's place in AnimationPlayer::clips(). Clips are never removed, so the id of a clip
+// stays valid for the player's life: code that plays a clip every frame names it once.
+using ClipId = std::int32_t;
+inline constexpr ClipId kNoClip = -1;
 
 // Playback state of one clip. The player owns everything but speed and time, which game
 // code may tune; the rest is read-only so the player's fade and event rules hold.
@@ -143,9 +149,13 @@ class AnimationPlayer {
   // seconds is reported and rejected.
   bool addClip(std::string_view name, float length, WrapMode wrap = WrapMode::Once);
   bool hasClip(std::string_view name) const { return find(name) != nullptr; }
+  // kNoClip when absent.
+  ClipId clipId(std::string_view name) const;
   // nullptr when absent. Valid until the next addClip of a new name.
   ClipState* clip(std::string_view name) { return find(name); }
   const ClipState* clip(std::string_view name) const { return find(name); }
+  ClipState* clip(ClipId id) { return valid(id) ? &clips_[static_cast<std::size_t>(id)] : nullptr; }
+  const ClipState* clip(ClipId id) const { return valid(id) ? &clips_[static_cast<std::size_t>(id)] : nullptr; }
   // For the pose sampler: every clip, enabled or not, with its time and weight.
   const std::vector<ClipState>& clips() const { return clips_; }
 
@@ -155,16 +165,24 @@ class AnimationPlayer {
   // clip.
   //
   // Shows the clip at weight 1 and stops every other clip at once.
-  bool play(std::string_view name);
+  bool play(std::string_view name) { return play(clipId(name)); }
+  bool play(ClipId id);
   // Fades the clip in to weight 1 and every other playing clip out to 0, all reaching
   // their target after fadeLength seconds; a clip whose weight reaches 0 stops. A clip
   // restarted while still fading out fades in from its current weight. A fadeLength that
   // is not positive is a play().
-  bool crossFade(std::string_view name, float fadeLength = kDefaultFade);
+  bool crossFade(std::string_view name, float fadeLength = kDefaultFade) {
+    return crossFade(clipId(name), fadeLength);
+  }
+  bool crossFade(ClipId id, float fadeLength = kDefaultFade);
 
   // Enabled: includes a clip fading out until its weight reaches 0, and a ClampForever clip
   // holding its last pose.
   bool isPlaying(std::string_view name) const;
+  bool isPlaying(ClipId id) const {
+    const ClipState* c = clip(id);
+    return c && c->enabled_;
+  }
   bool isPlaying() const;
   // Stopping resets the time to 0 and the weight to 0.
   void stop(std::string_view name);
@@ -202,6 +220,7 @@ class AnimationPlayer {
   void update(float dt);
 
  private:
+  bool valid(ClipId id) const { return id >= 0 && static_cast<std::size_t>(id) < clips_.size(); }
   ClipState* find(std::string_view name);
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
@@ -220,7 +239,30 @@ class AnimationPlayer {
   // Node-based, so names keep their address while more are added; keys view into it.
   std::unordered_set<std::string> names_;
   std::unordered_map<std::string_view, std::size_t> clipIndex_;
+  std::vector<std::uint32_t> playing_;  // update()'s list, kept for its capacity
   bool updating_ = false;
+};
+
+// The clip names a component plays by, looked up in its player once rather than on every call.
+// A name the player lacked is looked up again once the player has gained clips.
+template <std::size_t N>
+class ClipIds {
+ public:
+  explicit constexpr ClipIds(const std::array<std::string_view, N>& names) : names_(&names) {}
+  ClipId operator()(const AnimationPlayer& player, std::size_t which) {
+    if (&player != player_ || player.clips().size() != clipCount_) {
+      player_ = &player;
+      clipCount_ = player.clips().size();
+      for (std::size_t i = 0; i < N; ++i) ids_[i] = player.clipId((*names_)[i]);
+    }
+    return ids_[which];
+  }
+
+ private:
+  const std::array<std::string_view, N>* names_;
+  const AnimationPlayer* player_ = nullptr;
+  std::size_t clipCount_ = 0;
+  std::array<ClipId, N> ids_{};
 };
 
 }  // namespace fb

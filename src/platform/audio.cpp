@@ -16,38 +16,62 @@ float RecordingAudio::clipLength(const std::string& clip) {
   return seconds;
 }
 
+std::string_view RecordingAudio::intern(const std::string& name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) it = names_.insert(name).first;
+  return *it;
+}
+
+RecordingAudio::Voice* RecordingAudio::voice(int id) {
+  for (Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
 int RecordingAudio::play(const std::string& source, const std::string& clip, float volume, bool loop) {
-  log_.push_back({frame, source, clip, volume, loop});
+  // A whole match's sounds fit, so the log does not grow in steps during play.
+  if (log_.capacity() == 0) log_.reserve(kLogReserve);
+  log_.push_back({frame, intern(source), intern(clip), volume, loop});
   float length = clipLength(clip);
   int id = nextId_++;
-  voices_[id] = {length, length, loop, volume};
+  voices_.push_back({id, length, length, loop, volume});
   return id;
 }
 
-void RecordingAudio::stop(int voice) { voices_.erase(voice); }
-
-bool RecordingAudio::isPlaying(int voice) const { return voices_.count(voice) != 0; }
-
-void RecordingAudio::setVolume(int voice, float volume) {
-  if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
+void RecordingAudio::stop(int id) {
+  if (Voice* v = voice(id)) {
+    *v = voices_.back();
+    voices_.pop_back();
+  }
 }
 
-void RecordingAudio::setLoop(int voice, bool loop) {
-  if (auto it = voices_.find(voice); it != voices_.end()) it->second.loop = loop;
+bool RecordingAudio::isPlaying(int id) const {
+  for (const Voice& v : voices_)
+    if (v.id == id) return true;
+  return false;
+}
+
+void RecordingAudio::setVolume(int id, float volume) {
+  if (Voice* v = voice(id)) v->volume = volume;
+}
+
+void RecordingAudio::setLoop(int id, bool loop) {
+  if (Voice* v = voice(id)) v->loop = loop;
 }
 
 void RecordingAudio::advance(float seconds) {
   ++frame;
-  for (auto it = voices_.begin(); it != voices_.end();) {
-    Voice& v = it->second;
+  for (size_t i = 0; i < voices_.size();) {
+    Voice& v = voices_[i];
     v.remaining -= seconds;
     // A looping voice goes on into its next pass; a voice that is not looping (any more) ends
     // when the pass it is in runs out.
     if (v.remaining <= 0 && v.loop && v.length > 0) v.remaining = v.length - std::fmod(-v.remaining, v.length);
     if (v.remaining <= 0 && !v.loop) {
-      it = voices_.erase(it);
+      v = voices_.back();
+      voices_.pop_back();
     } else {
-      ++it;
+      ++i;
     }
   }
 }
@@ -55,6 +79,7 @@ void RecordingAudio::advance(float seconds) {
 float AudioSource::effectiveVolume(float scale) const { return mute ? 0.0f : volume * scale; }
 
 void AudioSource::onEnable() {
+  path();  // sizes the buffer now, so the first sound in play does not allocate
   if (playOnAwake) Play();
 }
 
@@ -64,7 +89,7 @@ void AudioSource::onDestroy() { Stop(); }
 void AudioSource::Play() {
   if (clip.empty()) return;
   Stop();
-  voice_ = Engine::current().audio().play(gameObject().path(), clip, effectiveVolume(), loop);
+  voice_ = Engine::current().audio().play(path(), clip, effectiveVolume(), loop);
 }
 
 void AudioSource::Stop() {
@@ -76,7 +101,22 @@ void AudioSource::PlayOneShot(std::string clipName) { playOneShot(clipName, 1); 
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
   if (clipName.empty()) return;
-  Engine::current().audio().play(gameObject().path(), clipName, effectiveVolume(volumeScale), false);
+  Engine::current().audio().play(path(), clipName, effectiveVolume(volumeScale), false);
+}
+
+const std::string& AudioSource::path() {
+  // Written from the end, root last; the same text as GameObject::path().
+  size_t length = 0;
+  for (const Transform* t = &transform(); t; t = t->parent()) length += t->gameObject().name.size() + 1;
+  path_.resize(length - 1);
+  size_t at = path_.size();
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    const std::string& name = t->gameObject().name;
+    at -= name.size();
+    path_.replace(at, name.size(), name);
+    if (at > 0) path_[--at] = '/';
+  }
+  return path_;
 }
 
 bool AudioSource::isPlaying() const { return voice_ && Engine::current().audio().isPlaying(voice_); }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,10 +34,12 @@ class AudioBackend {
   float listenerVolume_ = 1;
 };
 
+// Names view into the recorder, which keeps each distinct one once (for as long as it lives):
+// recording allocates nothing once the names of a match have all been heard.
 struct AudioEvent {
   uint64_t frame;
-  std::string source;  // object path of the source
-  std::string clip;
+  std::string_view source;  // object path of the source
+  std::string_view clip;
   float volume;
   bool loop;
 };
@@ -54,26 +58,32 @@ class RecordingAudio : public AudioBackend {
   // looping voice whose looping is switched off ends with the pass it is in, as in the window.
   void setClipLength(const std::string& clip, float seconds) { lengths_[clip] = seconds; }
   const std::vector<AudioEvent>& log() const { return log_; }
+  // Room kept for the log from the first sound on: several matches' worth.
+  static constexpr size_t kLogReserve = 4096;
   void clearLog() { log_.clear(); }
   uint64_t frame = 0;
 
  private:
   struct Voice {
+    int id;
     float remaining;
     float length;
     bool loop;
     float volume;
   };
   float clipLength(const std::string& clip);
+  std::string_view intern(const std::string& name);
+  Voice* voice(int id);
 
   std::string contentDir_;
-  std::map<int, Voice> voices_;
+  std::vector<Voice> voices_;  // a handful at a time: a flat list, reused
   std::map<std::string, float> lengths_;
+  std::set<std::string, std::less<>> names_;
   std::vector<AudioEvent> log_;
   int nextId_ = 1;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   std::string clip;
   float volume = 1;
@@ -94,7 +104,10 @@ class AudioSource : public Component {
 
  private:
   float effectiveVolume(float scale = 1) const;
+  // The object's path, written into a kept buffer: playing a sound allocates nothing.
+  const std::string& path();
   int voice_ = 0;
+  std::string path_;
 };
 
 void registerAudioTypes();

@@ -2,12 +2,6 @@
 
 namespace fb {
 
-SlotTable& SlotTable::instance() {
-  // Per thread, like the engine whose objects it names.
-  static thread_local SlotTable table;
-  return table;
-}
-
 SlotTable::Id SlotTable::acquire(void* ptr) {
   uint32_t index;
   if (!free_.empty()) {
@@ -16,6 +10,8 @@ SlotTable::Id SlotTable::acquire(void* ptr) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    // Room for every slot to be free at once, so destroying things in play never allocates.
+    free_.reserve(slots_.capacity());
   }
   slots_[index].ptr = ptr;
   return {index, slots_[index].generation};

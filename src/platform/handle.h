@@ -14,7 +14,12 @@ class SlotTable {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 never names a live slot
   };
-  static SlotTable& instance();
+  // Inline: every Ref read goes through here, several hundred thousand times a match.
+  // Per thread, like the engine whose objects it names.
+  static SlotTable& instance() {
+    static thread_local SlotTable table;
+    return table;
+  }
   Id acquire(void* ptr);
   void release(Id id);
   void* resolve(Id id) const {

@@ -4,37 +4,49 @@
 
 namespace fb {
 
+template <class T>
+std::uint32_t Input::slot(Index& index, std::vector<T>& slots, std::string_view name) {
+  auto it = index.find(name);
+  if (it != index.end()) return it->second;
+  const auto i = static_cast<std::uint32_t>(slots.size());
+  slots.push_back(T{});
+  index.emplace(std::string(name), i);
+  return i;
+}
+
+AxisId Input::axis(std::string_view name) { return {slot(axisIndex_, axes_, name)}; }
+ButtonId Input::button(std::string_view name) { return {slot(buttons_.index, buttons_.states, name)}; }
+KeyId Input::key(std::string_view name) { return {slot(keys_.index, keys_.states, name)}; }
+
 float Input::getAxis(std::string_view name) const {
-  auto it = axes_.find(name);
-  if (it == axes_.end()) return 0.0f;
+  auto it = axisIndex_.find(name);
+  return it == axisIndex_.end() ? 0.0f : getAxis(AxisId{it->second});
+}
+
+float Input::getAxis(AxisId id) const {
+  if (id.index >= axes_.size()) return 0.0f;
   float sum = 0;
-  for (float v : it->second) sum += v;
+  for (float v : axes_[id.index]) sum += v;
   return std::clamp(sum, -1.0f, 1.0f);
 }
 
-void Input::setAxis(std::string_view name, float value, InputSource source) {
-  auto it = axes_.find(name);
-  if (it == axes_.end()) it = axes_.emplace(std::string(name), std::array<float, kSources>{}).first;
-  it->second[static_cast<size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
+void Input::setAxis(AxisId id, float value, InputSource source) {
+  if (id.index >= axes_.size()) return;
+  axes_[id.index][static_cast<size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
 }
 
-void Input::setButton(std::string_view name, bool held, InputSource source) { set(buttons_, name, held, source); }
-
-bool Input::held(const Map& m, std::string_view n) {
-  auto it = m.find(n);
-  return it != m.end() && it->second.held;
+bool Input::held(const Table& t, std::string_view n) {
+  auto it = t.index.find(n);
+  return it != t.index.end() && held(t, it->second);
 }
 
-bool Input::edge(const Map& m, std::string_view n, bool down) {
-  auto it = m.find(n);
-  if (it == m.end()) return false;
-  return down ? (it->second.held && !it->second.prev) : (!it->second.held && it->second.prev);
+bool Input::edge(const Table& t, std::string_view n, bool down) {
+  auto it = t.index.find(n);
+  return it != t.index.end() && edge(t, it->second, down);
 }
 
-void Input::set(Map& m, std::string_view n, bool held, InputSource source) {
-  auto it = m.find(n);
-  if (it == m.end()) it = m.emplace(std::string(n), State{}).first;
-  State& s = it->second;
+void Input::set(Table& t, std::string_view n, bool held, InputSource source) {
+  State& s = t.states[slot(t.index, t.states, n)];
   s.by[static_cast<size_t>(source)] = held;
   s.held = false;
   for (bool b : s.by) s.held = s.held || b;
@@ -43,7 +55,7 @@ void Input::set(Map& m, std::string_view n, bool held, InputSource source) {
 
 void Input::tapButton(std::string_view name) {
   set(buttons_, name, true, InputSource::Script);
-  buttons_.find(name)->second.releaseAfterFrame = true;
+  buttons_.states[buttons_.index.find(name)->second].releaseAfterFrame = true;
 }
 
 Pointer* Input::pointer(int id) {
@@ -77,8 +89,8 @@ void Input::pointerUp(int id, Vec2 at) {
 }
 
 void Input::endFrame() {
-  for (Map* m : {&buttons_, &keys_})
-    for (auto& [name, s] : *m) {
+  for (Table* t : {&buttons_, &keys_})
+    for (State& s : t->states) {
       s.prev = s.held;
       if (s.releaseAfterFrame) {
         s.by[static_cast<size_t>(InputSource::Script)] = false;
@@ -94,9 +106,9 @@ void Input::endFrame() {
 }
 
 void Input::clear() {
-  axes_.clear();
-  buttons_.clear();
-  keys_.clear();
+  for (Axis& a : axes_) a = Axis{};
+  for (Table* t : {&buttons_, &keys_})
+    for (State& s : t->states) s = State{};
   pointers_.clear();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,21 +28,50 @@ struct Pointer {
   bool released = false;  // went up this frame
 };
 
+// An axis, button or key named once: its slot is never removed, so code that reads an input
+// every frame looks its name up once (Input::axis, button, key) and reads by id from then on.
+// A default id names nothing and reads as neutral.
+template <class Kind>
+struct InputId {
+  static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+  std::uint32_t index = kNone;
+  bool valid() const { return index != kNone; }
+};
+struct AxisKind;
+struct ButtonKind;
+struct KeyKind;
+using AxisId = InputId<AxisKind>;
+using ButtonId = InputId<ButtonKind>;
+using KeyId = InputId<KeyKind>;
+
 class Input {
  public:
+  // The slot of a name, made (neutral: centred, up) the first time it is asked for.
+  AxisId axis(std::string_view name);
+  ButtonId button(std::string_view name);
+  KeyId key(std::string_view name);
+
   float getAxis(std::string_view name) const;
+  float getAxis(AxisId id) const;
   void setAxis(std::string_view name, float value) { setAxis(name, value, InputSource::Script); }
-  void setAxis(std::string_view name, float value, InputSource source);
+  void setAxis(std::string_view name, float value, InputSource source) { setAxis(axis(name), value, source); }
+  void setAxis(AxisId id, float value, InputSource source);
 
   bool getButton(std::string_view name) const { return held(buttons_, name); }
   bool getButtonDown(std::string_view name) const { return edge(buttons_, name, true); }
   bool getButtonUp(std::string_view name) const { return edge(buttons_, name, false); }
+  bool getButton(ButtonId id) const { return held(buttons_, id.index); }
+  bool getButtonDown(ButtonId id) const { return edge(buttons_, id.index, true); }
+  bool getButtonUp(ButtonId id) const { return edge(buttons_, id.index, false); }
   void setButton(std::string_view name, bool held) { setButton(name, held, InputSource::Script); }
-  void setButton(std::string_view name, bool held, InputSource source);
+  void setButton(std::string_view name, bool held, InputSource source) { set(buttons_, name, held, source); }
 
   bool getKey(std::string_view key) const { return held(keys_, key); }
   bool getKeyDown(std::string_view key) const { return edge(keys_, key, true); }
   bool getKeyUp(std::string_view key) const { return edge(keys_, key, false); }
+  bool getKey(KeyId id) const { return held(keys_, id.index); }
+  bool getKeyDown(KeyId id) const { return edge(keys_, id.index, true); }
+  bool getKeyUp(KeyId id) const { return edge(keys_, id.index, false); }
   void setKey(std::string_view key, bool held) { set(keys_, key, held, InputSource::Keyboard); }
 
   // Held for exactly one frame: pressed now, released by the end of this frame.
@@ -55,6 +85,7 @@ class Input {
 
   // After every frame: this frame's states become the previous ones.
   void endFrame();
+  // Everything back to neutral; the ids handed out stay valid.
   void clear();
 
  private:
@@ -65,14 +96,28 @@ class Input {
     bool prev = false;
     bool releaseAfterFrame = false;
   };
-  using Map = std::map<std::string, State, std::less<>>;
-  static bool held(const Map& m, std::string_view n);
-  static bool edge(const Map& m, std::string_view n, bool down);
-  static void set(Map& m, std::string_view n, bool held, InputSource source);
+  using Index = std::map<std::string, std::uint32_t, std::less<>>;
+  using Axis = std::array<float, kSources>;
+  struct Table {
+    Index index;
+    std::vector<State> states;
+  };
+  template <class T>
+  static std::uint32_t slot(Index& index, std::vector<T>& slots, std::string_view name);
+  static bool held(const Table& t, std::string_view n);
+  static bool edge(const Table& t, std::string_view n, bool down);
+  static bool held(const Table& t, std::uint32_t i) { return i < t.states.size() && t.states[i].held; }
+  static bool edge(const Table& t, std::uint32_t i, bool down) {
+    if (i >= t.states.size()) return false;
+    const State& s = t.states[i];
+    return down ? (s.held && !s.prev) : (!s.held && s.prev);
+  }
+  static void set(Table& t, std::string_view n, bool held, InputSource source);
   Pointer* pointer(int id);
 
-  std::map<std::string, std::array<float, kSources>, std::less<>> axes_;
-  Map buttons_, keys_;
+  Index axisIndex_;
+  std::vector<Axis> axes_;
+  Table buttons_, keys_;
   std::vector<Pointer> pointers_;
 };
 

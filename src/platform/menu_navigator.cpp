@@ -11,7 +11,7 @@ namespace fb {
 namespace {
 
 Vec4 rectOf(const Component& c, Vec2 screen) {
-  UIRect* r = c.gameObject().getComponent<UIRect>();
+  UIRect* r = findComponent<UIRect>(c.gameObject());
   return r ? r->screenRect(screen) : Vec4(0);
 }
 
@@ -72,8 +72,9 @@ void MenuNavigator::refresh(Scene& scene) {
   for (const auto& o : objects) {
     if (!o->getComponent<UIRect>()) continue;
     auto* img = o->getComponent<UIImage>();
-    if (o->getComponent<UIButton>() || o->getComponent<UISlider>() || (img && img->blocksPointers))
-      elements_.push_back(o.get());
+    auto* button = o->getComponent<UIButton>();
+    auto* slider = o->getComponent<UISlider>();
+    if (button || slider || (img && img->blocksPointers)) elements_.push_back({o.get(), img, button, slider});
   }
 }
 
@@ -83,16 +84,16 @@ void MenuNavigator::collect(Scene& scene) {
   back_ = nullptr;
   // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
-  for (const Ref<GameObject>& e : elements_)
-    if (GameObject* o = e.get())
-      if (auto* img = o->getComponent<UIImage>(); img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
-  for (const Ref<GameObject>& e : elements_) {
-    GameObject* o = e.get();
+  for (const Element& e : elements_)
+    if (GameObject* o = e.object.get())
+      if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
+  for (const Element& e : elements_) {
+    GameObject* o = e.object.get();
     if (!o || !o->activeInHierarchy() || !isUnder(*o, modal)) continue;
-    if (auto* b = o->getComponent<UIButton>(); b && b->isActiveAndEnabled() && b->interactable) {
+    if (UIButton* b = e.button; b && b->isActiveAndEnabled() && b->interactable) {
       candidates_.push_back(b);
       if (b->isBack) back_ = b;  // the last one drawn is on top
-    } else if (auto* s = o->getComponent<UISlider>(); s && s->isActiveAndEnabled() && s->interactable) {
+    } else if (UISlider* s = e.slider; s && s->isActiveAndEnabled() && s->interactable) {
       candidates_.push_back(s);
     }
   }
@@ -122,7 +123,16 @@ void MenuNavigator::clear() {
   for (float& h : held_) h = 0;
 }
 
-bool MenuNavigator::step(const Input& input, const char* button, float dt, int index) {
+void MenuNavigator::resolveButtons(Input& input) {
+  if (input_ == &input) return;
+  input_ = &input;
+  const char* names[4] = {kUp, kDown, kLeft, kRight};
+  for (int i = 0; i < 4; ++i) directions_[i] = input.button(names[i]);
+  submit_ = input.button(kSubmit);
+  cancel_ = input.button(kCancel);
+}
+
+bool MenuNavigator::step(const Input& input, ButtonId button, float dt, int index) {
   float& held = held_[index];
   if (!input.getButton(button)) {
     held = 0;
@@ -139,7 +149,8 @@ bool MenuNavigator::step(const Input& input, const char* button, float dt, int i
   return count(held) > count(before);
 }
 
-void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float dt) {
+void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
+  resolveButtons(input);
   collect(scene);
   auto isCandidate = [&](const Component* f) {
     for (Component* c : candidates_)
@@ -164,10 +175,9 @@ void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float 
       for (Component* c : candidates_)
         if (inside(rectOf(*c, screen), p.position)) setFocus(c);
 
-  const char* names[4] = {kUp, kDown, kLeft, kRight};
   const NavDirection dirs[4] = {NavDirection::Up, NavDirection::Down, NavDirection::Left, NavDirection::Right};
   for (int i = 0; i < 4; ++i) {
-    if (!step(input, names[i], dt, i) || !focus_) continue;
+    if (!step(input, directions_[i], dt, i) || !focus_) continue;
     auto* slider = dynamic_cast<UISlider*>(focus_.get());
     if (slider && (dirs[i] == NavDirection::Left || dirs[i] == NavDirection::Right)) {
       float stepSize = (slider->maxValue - slider->minValue) * kSliderStep;
@@ -189,8 +199,8 @@ void MenuNavigator::update(Scene& scene, const Input& input, Vec2 screen, float 
     flashLeft_ = kFlashSeconds;
     b->click();
   };
-  if (input.getButtonDown(kSubmit)) press(dynamic_cast<UIButton*>(focus_.get()));
-  if (input.getButtonDown(kCancel)) press(back_);
+  if (input.getButtonDown(submit_)) press(dynamic_cast<UIButton*>(focus_.get()));
+  if (input.getButtonDown(cancel_)) press(back_);
 }
 
 }  // namespace fb

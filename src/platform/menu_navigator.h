@@ -16,6 +16,8 @@ namespace fb {
 
 class Scene;
 class UIButton;
+class UIImage;
+class UISlider;
 
 enum class NavDirection { Up, Down, Left, Right };
 
@@ -36,7 +38,7 @@ class MenuNavigator {
     elements_.reserve(64);
   }
   // Once per frame, after the pointers were routed.
-  void update(Scene& scene, const Input& input, Vec2 screen, float unscaledSeconds);
+  void update(Scene& scene, Input& input, Vec2 screen, float unscaledSeconds);
   // The focused UIButton or UISlider, or nullptr.
   Component* focus() const { return focus_.get(); }
   void clear();
@@ -50,7 +52,8 @@ class MenuNavigator {
   void collect(Scene& scene);
   void refresh(Scene& scene);
   void setFocus(Component* c);
-  bool step(const Input& input, const char* button, float dt, int index);
+  bool step(const Input& input, ButtonId button, float dt, int index);
+  void resolveButtons(Input& input);
 
   Ref<Component> focus_;
   // The elements focused before, newest last: closing a panel gives the focus back to the
@@ -59,7 +62,16 @@ class MenuNavigator {
   Ref<Component> history_[kHistory];
   int historyNext_ = 0;
   // The scene's buttons, sliders and modal images, looked up again only when objects come or go.
-  std::vector<Ref<GameObject>> elements_;
+  // The components are those of the object, found once: components never leave their object.
+  struct Element {
+    Ref<GameObject> object;
+    UIImage* image;
+    UIButton* button;
+    UISlider* slider;
+  };
+  std::vector<Element> elements_;
+  const Input* input_ = nullptr;
+  ButtonId directions_[4], submit_, cancel_;
   const Scene* scene_ = nullptr;
   size_t objectCount_ = 0;
   Ref<GameObject> lastObject_;

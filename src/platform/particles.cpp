@@ -27,7 +27,7 @@ Camera* Camera::main() {
   if (!Engine::exists() || !Engine::current().scene()) return nullptr;
   Scene& s = *Engine::current().scene();
   GameObject* o = s.findWithTag("MainCamera");
-  return o ? o->getComponent<Camera>() : nullptr;
+  return o ? findComponent<Camera>(*o) : nullptr;
 }
 
 void registerParticleAndCameraTypes() {

@@ -26,7 +26,7 @@ class ParticleSystem : public Component {
 };
 
 // The scene's camera: projection settings and world-to-screen conversion (pixels, y down).
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 45;  // vertical, degrees
   float nearClip = 0.3f, farClip = 300;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -48,7 +47,8 @@ bool isValidUtf8(const std::string& s) {
 bool sameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    const float g = std::get<float>(b);
+    return std::memcmp(f, &g, sizeof g) == 0;  // bit for bit: -0 and NaN payloads count
   }
   return a == b;
 }
@@ -245,6 +245,7 @@ void PrefStore::set(const std::string& key, PrefValue v) {
   if (!acceptable(key, v)) return;
   values_.insert_or_assign(key, std::move(v));
   dirty_ = true;
+  ++version_;
 }
 
 FilePrefStore::FilePrefStore(std::string path) : path_(std::move(path)) {

@@ -3,6 +3,7 @@
 // when nothing changed and never throws or crashes on bad files.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,6 +41,10 @@ class PrefStore {
   // Every key with its value, sorted by key (byte order).
   std::vector<std::pair<std::string, PrefValue>> entries() const;
 
+  // Goes up with every set that changes something, so a reader that follows a value every frame
+  // can keep its copy until the store has changed.
+  std::uint64_t version() const { return version_; }
+
  protected:
   PrefStore() = default;
 
@@ -49,6 +54,7 @@ class PrefStore {
 
   std::map<std::string, PrefValue> values_;
   bool dirty_ = false;
+  std::uint64_t version_ = 0;
 };
 
 // Keeps everything in memory; flush does nothing.

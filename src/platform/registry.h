@@ -49,8 +49,13 @@ enum HookBits : unsigned {
   kHookGui = 16,
 };
 
+// One address per component class, whatever the names it is registered under.
+template <class T>
+inline constexpr char kClassKey = 0;
+
 struct TypeInfo {
   std::string name;
+  const void* classKey = nullptr;  // &kClassKey<the class create() makes>
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
@@ -173,6 +178,7 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {
     info_.create = [] { return std::unique_ptr<Component>(new T()); };
+    info_.classKey = &kClassKey<T>;
     using Base = Component;
     if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Base::*)()>) info_.hooks |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Base::*)()>) info_.hooks |= kHookLateFrame;
@@ -273,6 +279,21 @@ class TypeBuilder {
 template <class T>
 TypeBuilder<T> registerType(const std::string& name) {
   return TypeBuilder<T>(Registry::instance().add(name));
+}
+
+// GameObject::getComponent<T> for the frame's hot paths: a component of exactly class T is
+// found by comparing one pointer per component instead of type names, the usual case. For a
+// final class that is the whole answer; otherwise a miss goes the general way (a class derived
+// from T), with the same result.
+template <class T>
+T* findComponent(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (c->type().classKey == &kClassKey<T>) return static_cast<T*>(c.get());
+  if constexpr (std::is_final_v<T>) {
+    return nullptr;
+  } else {
+    return o.getComponent<T>();
+  }
 }
 
 // Calls an operation with an argument checked against its kind; returns an error text or "".

@@ -67,6 +67,7 @@ void Scene::releaseHooks(GameObject* root) {
 void Scene::createComponent(Component& c) {
   if (c.created_) return;
   c.created_ = true;
+  ++createdWaiting_;  // every component waits in startList_ until it starts
   c.onCreate();
 }
 
@@ -158,13 +159,18 @@ GameObject* Scene::resolve(const std::string& path) const {
 }
 
 void Scene::startPending() {
+  // Only a created component can start: the rest (those of objects never shown yet) wait.
+  if (createdWaiting_ == 0) return;
   // onStart may create components; they start next frame.
   size_t n = startList_.size();
   size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     Component* c = startList_[i];
-    if (c && c->isActiveAndEnabled() && c->created_) {
+    // created_ first: the components left waiting are mostly those of inactive objects, never
+    // created, and the flag spares walking their parent chains every frame.
+    if (c && c->created_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      --createdWaiting_;
       c->onStart();
     } else if (c) {
       startList_[kept++] = c;
@@ -225,6 +231,8 @@ void Scene::destroyNow(GameObject& root) {
   auto isDoomed = [&](Component* c) {
     return std::find(doomed.begin(), doomed.end(), c->object_) != doomed.end();
   };
+  for (Component* c : startList_)
+    if (c->created_ && isDoomed(c)) --createdWaiting_;
   for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &animList_, &guiList_, &startList_})
     list->erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
   root.transform.setParent(nullptr, false);

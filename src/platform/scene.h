@@ -86,6 +86,7 @@ class Scene : public RefResolver {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> all_;
   std::vector<Component*> frameList_, lateList_, physicsList_, animList_, guiList_, startList_;
+  size_t createdWaiting_ = 0;  // components of startList_ that are created (and so may start)
   std::vector<GameObject*> pendingDestroy_;
   bool listsDirty_ = false;
   std::unique_ptr<PhysicsScene> physics_;

@@ -49,7 +49,7 @@ Vec4 UIRect::screenRect(Vec2 screen) const {
   // 1280x720 keeps its proportions on any window.
   Vec4 parent(0, 0, screen.x, screen.y);
   if (Transform* p = transform().parent())
-    if (UIRect* pr = p->gameObject().getComponent<UIRect>()) parent = pr->screenRect(screen);
+    if (UIRect* pr = findComponent<UIRect>(p->gameObject())) parent = pr->screenRect(screen);
   float k = std::min(screen.x / 1280.0f, screen.y / 720.0f);
   float x0 = parent.x + parent.z * anchorMin.x + offsetMin.x * k;
   float x1 = parent.x + parent.z * anchorMax.x + offsetMax.x * k;

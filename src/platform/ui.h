@@ -27,7 +27,7 @@ struct FieldCodec<OpBinding> {
 // Runs each binding in order; a binding whose target is gone is skipped.
 void runBindings(const std::vector<OpBinding>& bindings, const Json* value = nullptr);
 
-class UIRect : public Component {
+class UIRect final : public Component {
  public:
   Vec2 anchorMin{0.5f}, anchorMax{0.5f};  // fractions of the parent rectangle
   Vec2 offsetMin{-50}, offsetMax{50};     // reference pixels from the anchors
@@ -35,7 +35,7 @@ class UIRect : public Component {
   Vec4 screenRect(Vec2 screen) const;
 };
 
-class UIImage : public Component {
+class UIImage final : public Component {
  public:
   std::string sprite;  // texture path under content/, empty for a plain colour
   Color color;
@@ -44,7 +44,7 @@ class UIImage : public Component {
   bool blocksPointers = false;
 };
 
-class UIText : public Component {
+class UIText final : public Component {
  public:
   std::string text;
   float fontSize = 32;
@@ -52,7 +52,7 @@ class UIText : public Component {
   int alignment = 1;  // 0 left, 1 centre, 2 right
 };
 
-class UIButton : public Component {
+class UIButton final : public Component {
  public:
   bool interactable = true;
   bool pressed = false;  // a finger is on it (drawn darker)
@@ -66,7 +66,7 @@ class UIButton : public Component {
   void Click() { click(); }
 };
 
-class UISlider : public Component {
+class UISlider final : public Component {
  public:
   float minValue = 0, maxValue = 1;
   bool interactable = true;

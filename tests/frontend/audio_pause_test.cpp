@@ -71,6 +71,13 @@ TEST_F(AudioPauseTest, TheSourceTakesTheStoredVolumeEveryFrameAndSoundWinsOverMu
   EXPECT_EQ(rec.log()[0].volume, 0.0f);
   // The listener's level is a separate factor that the volume components leave alone.
   EXPECT_EQ(engine->audio().listenerVolume(), 0.5f);
+  // With the store unchanged: a component turned to the other volume follows it at once, and a
+  // level set on the source by hand gives way to the store's again.
+  comp<AudioPause>("Crowd").is_sound = true;
+  source("Kicks").setVolume(0.9f);
+  frames(1);
+  EXPECT_EQ(source("Crowd").volume, 0.0f);
+  EXPECT_EQ(source("Kicks").volume, 0.0f);
 }
 
 }  // namespace

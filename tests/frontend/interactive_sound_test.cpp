@@ -23,7 +23,7 @@ class AudioClickTest : public World {
   RecordingAudio& audio() { return static_cast<RecordingAudio&>(engine->audio()); }
   std::vector<std::string> played() {
     std::vector<std::string> out;
-    for (const AudioEvent& e : audio().log()) out.push_back(e.clip);
+    for (const AudioEvent& e : audio().log()) out.emplace_back(e.clip);
     return out;
   }
   interactivesound& player() { return comp<interactivesound>("UiSound"); }

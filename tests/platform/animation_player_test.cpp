@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -391,6 +392,33 @@ TEST(AnimationPlayerTest, UnknownClipsAndBadInputAreRejectedAndChangeNothing) {
   EXPECT_EQ(logged.size(), 4u) << "each bad addClip/addEvent is reported";
 
   setLogSink(std::move(previous));
+}
+
+TEST(AnimationPlayerTest, ClipIdsStayValidAsClipsAreAddedAndNameTheSameClips) {
+  AnimationPlayer p;
+  ASSERT_TRUE(p.addClip("rest", 1.0f, WrapMode::Loop));
+  const ClipId rest = p.clipId("rest");
+  ASSERT_NE(rest, kNoClip);
+  EXPECT_EQ(p.clipId("run"), kNoClip);
+  EXPECT_FALSE(p.play(kNoClip) || p.crossFade(kNoClip) || p.isPlaying(kNoClip));
+  EXPECT_EQ(p.clip(kNoClip), nullptr);
+  EXPECT_EQ(p.clip(ClipId{99}), nullptr);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(p.addClip("extra" + std::to_string(i), 0.5f));
+  EXPECT_EQ(p.clipId("rest"), rest);
+  ASSERT_TRUE(p.play(rest));
+  EXPECT_TRUE(p.isPlaying("rest") && p.isPlaying(rest));
+  EXPECT_EQ(p.clip(rest), p.clip("rest"));
+
+  // A cache made before a clip existed finds it once the player has it.
+  static constexpr std::array<std::string_view, 2> kNames = {"rest", "run"};
+  ClipIds<2> ids(kNames);
+  EXPECT_EQ(ids(p, 0), rest);
+  EXPECT_EQ(ids(p, 1), kNoClip);
+  ASSERT_TRUE(p.addClip("run", 0.5f));
+  EXPECT_EQ(ids(p, 1), p.clipId("run"));
+  ASSERT_TRUE(p.crossFade(ids(p, 1), 0.25f));
+  EXPECT_TRUE(p.clip("run")->fadingIn());
+  EXPECT_TRUE(p.clip("rest")->fadingOut());
 }
 
 }  // namespace

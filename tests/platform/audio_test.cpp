@@ -201,6 +201,18 @@ TEST(AudioTest, RecordingAudioTimesClipsByTheirFilesAndEndsALoopWithItsPass) {
   EXPECT_FALSE(audio.isPlaying(loop));
 }
 
+TEST(AudioTest, TheRecorderKeepsEachNameOnceAndItsLogReadsThemBack) {
+  RecordingAudio audio;
+  audio.setClipLength("kick", 0.5f);
+  std::vector<std::string> sources;
+  for (int i = 0; i < 40; ++i) sources.push_back("Players/Player" + std::to_string(i % 8) + "/Feet");
+  for (const std::string& s : sources) audio.play(s, "kick", 1, false);
+  ASSERT_EQ(audio.log().size(), sources.size());
+  for (size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(audio.log()[i].source, sources[i]);
+  EXPECT_EQ(audio.log()[0].clip.data(), audio.log()[39].clip.data());  // one copy of "kick"
+  EXPECT_EQ(audio.log()[0].source.data(), audio.log()[8].source.data());
+}
+
 // ---- the pass tracker, fed by hand ----
 
 TEST(MixerPassTest, TheTrackerBlanksEverythingAfterThePassThatDoesNotRepeat) {

@@ -1,5 +1,7 @@
 // The runtime's promises: lifecycle order, frame time and time scale, fixed steps, delayed calls,
 // routines, deferred destruction and handles that outlive their scene.
+#include "platform/animation.h"
+#include "platform/physics_scene.h"
 #include "support/test_world.h"
 
 namespace fb::test {
@@ -35,6 +37,24 @@ TEST_F(EngineTest, ShowingAnObjectCreatesItsComponentsLateAndHidingDisablesThem)
   EXPECT_THAT(journal(), ElementsAre("C:create", "C:enable", "C:start", "B:disable", "C:disable"));
   frames(2);
   EXPECT_EQ(comp<Recorder>("B/C").frames, 1);
+}
+
+TEST_F(EngineTest, ACreatedComponentStartsWhenShownEvenAfterOthersWaitingWereDestroyed) {
+  load(kTwo);
+  frames(1);
+  // C is created but hidden again before its first frame: it waits to start, then goes.
+  obj("B/C").setActive(true);
+  obj("B/C").setActive(false);
+  engine->scene()->destroy(obj("B"));
+  frames(1);
+  journal().clear();
+  GameObject& d = engine->scene()->createObject("D");
+  engine->scene()->addComponent<Recorder>(d, "Recorder");
+  d.setActive(false);
+  frames(1);
+  d.setActive(true);
+  frames(1);
+  EXPECT_THAT(journal(), ElementsAre("D:create", "D:enable", "D:disable", "D:enable", "D:start"));
 }
 
 TEST_F(EngineTest, DestructionWaitsForTheEndOfTheFrameAndRefsThenReadNone) {
@@ -150,6 +170,38 @@ TEST_F(EngineTest, AMissingSceneKeepsTheCurrentOneAndSaysWhy) {
   EXPECT_NE(logs[0].find("content/scenes/NoSuchScene.json"), std::string::npos);
 }
 
+TEST_F(EngineTest, ASoundNamesItsSourceByTheObjectsPathAsItIsWhenPlayed) {
+  load(R"({"objects": [{"name": "Stand", "children": [{"name": "Speaker", "components": [
+    {"type": "AudioSource", "clip": "crowd"}]}]}, {"name": "Roof"}]})");
+  auto& audio = static_cast<RecordingAudio&>(engine->audio());
+  AudioSource& speaker = comp<AudioSource>("Stand/Speaker");
+  speaker.Play();
+  obj("Stand").name = "North stand, upper tier";  // longer than the path read before
+  speaker.PlayOneShot("goal");
+  speaker.transform().setParent(&obj("Roof").transform);
+  speaker.Play();
+  ASSERT_EQ(audio.log().size(), 3u);
+  EXPECT_EQ(audio.log()[0].source, "Stand/Speaker");
+  EXPECT_EQ(audio.log()[1].source, "North stand, upper tier/Speaker");
+  EXPECT_EQ(audio.log()[2].source, "Roof/Speaker");
+  EXPECT_EQ(audio.log()[2].source, speaker.gameObject().path());
+}
+
+TEST_F(EngineTest, FindComponentAgreesWithGetComponentForExactBaseAndMissingClasses) {
+  load(R"({"objects": [{"name": "Box", "components": [{"type": "Recorder"}, {"type": "BoxCollider"},
+    {"type": "Recorder"}]}]})");
+  const GameObject& box = obj("Box");
+  const auto& all = box.components();
+  EXPECT_EQ(findComponent<Recorder>(box), all[0].get());  // the first of two
+  EXPECT_EQ(findComponent<BoxCollider>(box), all[1].get());
+  EXPECT_EQ(findComponent<Collider>(box), all[1].get());  // a base class
+  EXPECT_EQ(findComponent<Component>(box), all[0].get());
+  EXPECT_EQ(findComponent<Rigidbody>(box), nullptr);
+  EXPECT_EQ(findComponent<Animation>(box), nullptr);  // a final class: no look beyond its own
+  EXPECT_EQ(findComponent<Collider>(box), box.getComponent<Collider>());
+  EXPECT_EQ(findComponent<Recorder>(box), box.getComponent<Recorder>());
+}
+
 TEST(InputTest, PressedAndReleasedAreEdgesOfHeld) {
   Input in;
   in.setButton("Fire1", true);
@@ -169,6 +221,31 @@ TEST(InputTest, PressedAndReleasedAreEdgesOfHeld) {
   EXPECT_TRUE(in.getButtonUp("Pause"));
   EXPECT_FALSE(in.getButton("Unknown"));
   EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
+}
+
+TEST(InputTest, IdsReadWhatNamesReadAndStayValidThroughClear) {
+  Input in;
+  const AxisId early = in.axis("Horizontal");  // asked for before anything moved it
+  const ButtonId fire = in.button("Fire1");
+  const KeyId z = in.key("z");
+  EXPECT_EQ(in.getAxis(early), 0.0f);
+  EXPECT_FALSE(in.getButton(fire));
+  in.setAxis("Horizontal", 0.5f, InputSource::Keyboard);
+  in.setAxis(early, 0.75f, InputSource::Touch);
+  in.setButton("Fire1", true);
+  in.setKey("z", true);
+  EXPECT_EQ(in.getAxis(early), 1.0f);  // the sum, clamped
+  EXPECT_EQ(in.getAxis("Horizontal"), 1.0f);
+  EXPECT_TRUE(in.getButtonDown(fire) && in.getKeyDown(z));
+  EXPECT_EQ(in.axis("Horizontal").index, early.index);
+  in.clear();
+  EXPECT_EQ(in.getAxis(early), 0.0f);
+  EXPECT_FALSE(in.getButton(fire) || in.getKey(z) || in.getButtonUp(fire));
+  in.setButton("Fire1", true);
+  EXPECT_TRUE(in.getButtonDown(fire));
+  // An id never asked for, or from another input with more names, reads as neutral.
+  EXPECT_FALSE(in.getButton(ButtonId{}));
+  EXPECT_EQ(in.getAxis(AxisId{7}), 0.0f);
 }
 
 TEST(RandomTest, SeededDrawsRepeatAndWholeNumbersExcludeTheTop) {

@@ -181,10 +181,12 @@ TEST(PrefStoreTest, FlushWritesOnlyWhenAValueChanges) {
       EXPECT_FALSE(fs::exists(path));
       setValue(prefs, "k", c.first);
       prefs.flush();
+      const auto version = prefs.version();
       setValue(prefs, "k", c.second);
       prefs.flush();
       prefs.flush();
       EXPECT_EQ(prefs.writeCount(), c.changes ? 2 : 1);
+      EXPECT_EQ(prefs.version(), version + (c.changes ? 1 : 0));
     }
     // Values loaded from the file count as unchanged too.
     FilePrefStore reopened(path);
