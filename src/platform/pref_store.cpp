@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -18,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/host.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 
@@ -48,7 +48,8 @@ bool isValidUtf8(const std::string& s) {
 bool sameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    const float g = std::get<float>(b);
+    return std::memcmp(f, &g, sizeof g) == 0;
   }
   return a == b;
 }
@@ -298,6 +299,7 @@ void FilePrefStore::flush() {
     return;
   }
   if (failing_) logLine("prefs: saved %s again", path_.c_str());
+  persistDataFolder();
   failing_ = false;
   dirty_ = false;
 }
