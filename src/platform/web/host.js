@@ -49,3 +49,14 @@ Module["preRun"].push(function () {
     window.addEventListener(type, resumeAudio, true);
   });
 })();
+
+// SDL cancels every touch it reads, as it must for a game; the browser sometimes hands over one
+// it cannot cancel (a touch that lands while it is still busy with the last one) and then logs
+// an error for the attempt. Cancelling such a touch would change nothing, so it is not tried.
+(function () {
+  if (typeof TouchEvent === "undefined") return;
+  var cancel = TouchEvent.prototype.preventDefault;
+  TouchEvent.prototype.preventDefault = function () {
+    if (this.cancelable) cancel.call(this);
+  };
+})();
