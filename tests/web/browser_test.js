@@ -14,7 +14,8 @@ const puppeteer = require("puppeteer-core");
 
 const url = process.argv[2];
 const shotDir = process.argv[3] || "";
-const W = 960, H = 540;  // CSS pixels of the page; the canvas gets them times the pixel ratio
+// A phone held sideways: CSS pixels of the page at a pixel ratio of 2, so the canvas is 1280x720.
+const W = 640, H = 360, RATIO = 2;
 
 const errors = [];
 const timings = {};
@@ -139,7 +140,7 @@ async function main() {
   });
   try {
     page = await browser.newPage();
-    await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, hasTouch: true, isMobile: true, isLandscape: true });
+    await page.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, hasTouch: true, isMobile: true, isLandscape: true });
     cdp = await page.createCDPSession();
     if (process.env.FB_WEB_VERBOSE)
       await page.evaluateOnNewDocument(() => {
@@ -181,6 +182,17 @@ async function main() {
     const kept = await prefsText();
     if (!kept.includes(music[1])) fail(`after a reload the music setting is gone: ${kept}`);
     log(`after a reload: music still ${Number(music[1]).toFixed(2)}, main menu after ${back.ms} ms without a notice`);
+
+    // A link opens in a new tab, and the game goes on in this one.
+    const tab = new Promise((resolve) => browser.once("targetcreated", (t) => resolve(t)));
+    await tap(0.422, 0.914);  // RATE US
+    const opened = await Promise.race([tab, sleep(3000).then(() => null)]);
+    if (!opened) fail("RATE US opened no tab");
+    log(`RATE US opened ${opened.url()} in a new tab`);
+    const other = await opened.page();
+    if (other) await other.close();
+    await page.bringToFront();
+    await waitToSee("menu_after_link", MENU, isMenu, 5);
 
     // Quick match: a fresh player opens it by a rewarded video on the notice the menu shows.
     await tap(0.5, 0.368);
