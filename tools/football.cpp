@@ -302,8 +302,8 @@ struct Game {
 
   explicit Game(Options o) : opt(std::move(o)), trainingPilot(opt.trainingLevel), fullscreen(opt.fullscreen) {}
   ~Game() {
-    engine.reset();
     renderer.reset();
+    engine.reset();
     if (gl) SDL_GL_DeleteContext(gl);
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
