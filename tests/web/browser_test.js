@@ -14,8 +14,12 @@ const puppeteer = require("puppeteer-core");
 
 const url = process.argv[2];
 const shotDir = process.argv[3] || "";
-// A phone held sideways: CSS pixels of the page at a pixel ratio of 2, so the canvas is 1280x720.
-const W = 640, H = 360, RATIO = 2;
+// A phone held sideways: CSS pixels of the page at a pixel ratio of 2, so the canvas is 960x540
+// (software WebGL on two cores draws more only slowly).
+const W = 480, H = 270, RATIO = 2;
+// The game's waits are in game time, which runs slower than the clock when frames take longer
+// than 0.1 s; scene changes get room for that.
+const SLOW = Number(process.env.FB_WEB_SLOW || 4);
 
 const errors = [];
 const timings = {};
@@ -87,9 +91,9 @@ async function touch(type, id, fx, fy) {
 }
 async function tap(fx, fy, id = 1) {
   await touch("touchStart", id, fx, fy);
-  await sleep(120);  // a few frames down, as a finger is
+  await sleep(200);  // a few frames down, as a finger is
   await touch("touchEnd", id, fx, fy);
-  await sleep(250);
+  await sleep(300);
 }
 
 async function frameStats() {
@@ -157,19 +161,19 @@ async function main() {
     // A fresh install: the first scene with its privacy notice.
     await open("cold");
     const privacy = { box: [0.2, 0.2, 0.8, 0.6], ok: [0.41, 0.69, 0.59, 0.77] };
-    await waitToSee("splash", privacy, (s) => s.box.navy > 0.6 && s.ok.blue > 0.6, 10);
+    await waitToSee("splash", privacy, (s) => s.box.navy > 0.6 && s.ok.blue > 0.6, 5 * SLOW);
     log("the first scene shows its privacy notice");
     await tap(0.5, 0.728);
-    const menu = await waitToSee("menu", MENU, isMenu, 15);
+    const menu = await waitToSee("menu", MENU, isMenu, 15 * SLOW);
     timings.menuAfterOkMs = menu.ms;
     log(`main menu ${menu.ms} ms after OK`);
 
     // A setting: the music slider set to about a third, then the panel closed.
     await tap(0.109, 0.914);
-    await waitToSee("settings", { panel: [0.2, 0.3, 0.8, 0.55] }, (s) => s.panel.navy > 0.5, 5);
+    await waitToSee("settings", { panel: [0.2, 0.3, 0.8, 0.55] }, (s) => s.panel.navy > 0.5, 2 * SLOW);
     await tap(0.552, 0.243);
     await tap(0.5, 0.818);
-    await waitToSee("menu_again", MENU, isMenu, 5);
+    await waitToSee("menu_again", MENU, isMenu, 2 * SLOW);
     const saved = await prefsText();
     const music = /"Music"\s*:\s*\{\s*"float"\s*:\s*([0-9.eE+-]+)/.exec(saved) || /"Music"\s*:\s*([0-9.eE+-]+)/.exec(saved);
     if (!music || !(Number(music[1]) > 0.15 && Number(music[1]) < 0.5)) fail(`music not saved near a third: ${saved}`);
@@ -178,7 +182,7 @@ async function main() {
 
     // A reload keeps it, and the notice once agreed to is not asked again.
     await open("reload");
-    const back = await waitToSee("menu_after_reload", MENU, isMenu, 15);
+    const back = await waitToSee("menu_after_reload", MENU, isMenu, 15 * SLOW);
     const kept = await prefsText();
     if (!kept.includes(music[1])) fail(`after a reload the music setting is gone: ${kept}`);
     log(`after a reload: music still ${Number(music[1]).toFixed(2)}, main menu after ${back.ms} ms without a notice`);
@@ -192,37 +196,37 @@ async function main() {
     const other = await opened.page();
     if (other) await other.close();
     await page.bringToFront();
-    await waitToSee("menu_after_link", MENU, isMenu, 5);
+    await waitToSee("menu_after_link", MENU, isMenu, 2 * SLOW);
 
     // Quick match: a fresh player opens it by a rewarded video on the notice the menu shows.
     await tap(0.5, 0.368);
     const notice = { box: [0.2, 0.2, 0.8, 0.6], video: [0.41, 0.68, 0.59, 0.73] };
-    await waitToSee("quick_locked", notice, (s) => s.box.navy > 0.5 && s.video.yellow > 0.4, 5);
+    await waitToSee("quick_locked", notice, (s) => s.box.navy > 0.5 && s.video.yellow > 0.4, 2 * SLOW);
     await tap(0.5, 0.707);
     await sleep(1500);
     await look("ad_card", {});
     const start = Date.now();
     while (!/"IsTrainingModeCompletedd"\s*:\s*\{\s*"int"\s*:\s*1/.test(await prefsText())) {
-      if (Date.now() - start > 15000) fail("the rewarded video opened nothing: " + (await prefsText()));
+      if (Date.now() - start > 5000 * SLOW) fail("the rewarded video opened nothing: " + (await prefsText()));
       await sleep(250);
     }
     log(`the rewarded video opened quick match after ${Date.now() - start} ms more`);
     await sleep(500);
     await tap(0.711, 0.707);  // back from the notice
-    await waitToSee("menu_open", MENU, isMenu, 5);
+    await waitToSee("menu_open", MENU, isMenu, 2 * SLOW);
     await tap(0.5, 0.368);
     const teams = { vs: [0.46, 0.37, 0.54, 0.44], next: [0.8, 0.86, 0.95, 0.95], back: [0.05, 0.86, 0.2, 0.95] };
     const sel = await waitToSee("select_team", teams,
-      (s) => s.vs.yellow > 0.15 && s.next.blue > 0.5 && s.back.blue > 0.5, 10);
+      (s) => s.vs.yellow > 0.15 && s.next.blue > 0.5 && s.back.blue > 0.5, 3 * SLOW);
     log(`team selection ${sel.ms} ms after the touch on QUICK MATCH`);
     await tap(0.875, 0.903);
     const stadiums = { day: [0.1, 0.25, 0.3, 0.4], night: [0.4, 0.62, 0.6, 0.7] };
-    await waitToSee("select_stadium", stadiums, (s) => s.day.blue > 0.3, 5);
+    await waitToSee("select_stadium", stadiums, (s) => s.day.blue > 0.3, 2 * SLOW);
     await tap(0.203, 0.472);
 
     // The match: the score bar over a green pitch.
     const MATCH = { bar: [0.36, 0.02, 0.64, 0.08], pitch: [0.3, 0.3, 0.7, 0.7] };
-    const kick = await waitToSee("match_start", MATCH, (s) => s.bar.navy > 0.4 && s.pitch.green > 0.5, 20);
+    const kick = await waitToSee("match_start", MATCH, (s) => s.bar.navy > 0.4 && s.pitch.green > 0.5, 10 * SLOW);
     log(`the match ${kick.ms} ms after the stadium`);
     await sleep(3000);  // the kick-off banner
     const before = await frameStats();
@@ -245,7 +249,7 @@ async function main() {
     await touch("touchEnd", 1, stick[0], stick[1]);
     const after = await frameStats();
     const played = after.count - before.count;
-    if (played < 100) fail(`only ${played} frames in 20 s of play`);
+    if (played < 40) fail(`only ${played} frames in 20 s of play`);
     timings.matchFrames = played;
     timings.matchFrameSpacingMs = after.spacing;
     timings.matchFrameWorkMs = after.work;
@@ -256,9 +260,9 @@ async function main() {
     // Home from the pause menu.
     await tap(0.957, 0.076);
     await sleep(800);
-    await waitToSee("pause", { menu: [0.4, 0.22, 0.6, 0.28] }, (s) => s.menu.blue > 0.5, 5);
+    await waitToSee("pause", { menu: [0.4, 0.22, 0.6, 0.28] }, (s) => s.menu.blue > 0.5, 2 * SLOW);
     await tap(0.5, 0.75);
-    const home = await waitToSee("menu_after_match", MENU, isMenu, 15);
+    const home = await waitToSee("menu_after_match", MENU, isMenu, 10 * SLOW);
     log(`home from the pause menu: main menu after ${home.ms} ms`);
   } finally {
     await browser.close();
