@@ -3,7 +3,8 @@
 //   the first scene and the main menu appear (screenshots checked by colour); touches on the
 //   menu's buttons reach team selection; a match starts and runs 20 s with one finger on the
 //   stick and another on the shoot button; a setting changed on the settings panel survives a
-//   reload; nothing reaches the console as an error.
+//   reload; the first tap makes the page fullscreen with audio running; a link opens a new tab;
+//   nothing reaches the console as an error.
 //   node browser_test.js URL [SHOT_FOLDER]     (run.sh starts the server and passes the URL)
 // Prints one line per step and the timings the build is compared by.
 "use strict";
@@ -139,8 +140,9 @@ async function main() {
     executablePath: process.env.FB_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     userDataDir: profile,
+    // Audio waits for a gesture as on a phone (headless Chromium may grant it earlier).
     args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-sandbox", "--mute-audio",
-           "--autoplay-policy=no-user-gesture-required", `--window-size=${W},${H}`],
+           "--autoplay-policy=user-gesture-required", `--window-size=${W},${H}`],
   });
   try {
     page = await browser.newPage();
@@ -163,7 +165,12 @@ async function main() {
     const privacy = { box: [0.2, 0.2, 0.8, 0.6], ok: [0.41, 0.69, 0.59, 0.77] };
     await waitToSee("splash", privacy, (s) => s.box.navy > 0.6 && s.ok.blue > 0.6, 5 * SLOW);
     log("the first scene shows its privacy notice");
+    const beforeTap = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
     await tap(0.5, 0.728);
+    const afterTap = await page.evaluate(() => [Module.SDL2.audioContext.state, !!document.fullscreenElement]);
+    if (afterTap[0] !== "running") fail(`audio ${afterTap[0]} after the first tap (before it: ${beforeTap})`);
+    if (!afterTap[1]) fail("the first tap did not make the page fullscreen");
+    log(`the first tap: page fullscreen, audio running (before it: ${beforeTap})`);
     const menu = await waitToSee("menu", MENU, isMenu, 15 * SLOW);
     timings.menuAfterOkMs = menu.ms;
     log(`main menu ${menu.ms} ms after OK`);
