@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "training_runner.h"
 #include "game_types.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
@@ -277,26 +279,53 @@ double seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything a frame uses, owned by the main loop: in a browser main() returns before the
+// first frame.
+struct Game {
   Options opt;
-  if (!parse(argc, argv, opt)) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool measured = false;
+  int status = 0;
+  std::unique_ptr<fb::Engine> engine;
+  std::unique_ptr<fb::Renderer> renderer;  // made and dropped while the context is current
+  Gamepads pads;
+  Fingers fingers;
+  fb::Autopilot autopilot;
+  fb::TrainingPilot trainingPilot;
+  bool fullscreen = false;
+  std::vector<double> frameMs, busyMs;
+  int drawW = 0, drawH = 0;
+  int maxTriangles = 0, maxDraws = 0;
+  Uint64 last = 0;
+  long frameNo = 0;
+
+  explicit Game(Options o) : opt(std::move(o)), trainingPilot(opt.trainingLevel), fullscreen(opt.fullscreen) {}
+  ~Game() {
+    renderer.reset();
+    engine.reset();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (win) SDL_DestroyWindow(win);
+    SDL_Quit();
   }
-  if (!haveDisplay()) {
-    std::fprintf(stderr,
-                 "football: no display here; play headless with build/bin/football-sim (see docs/scenario-format.md)\n");
-    return 1;
-  }
+
+  bool open();
+  void start();
+  bool frame();
+  void finish();
+  void pollEvents(fb::Input& in, bool& running);
+  void scripted(fb::Input& in);
+  fb::Vec2 toPixels(int x, int y) const;
+};
+
+bool Game::open() {
   // Touches and the mouse are told apart here; SDL must not turn one into the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "football: cannot open the display (%s); try build/bin/football-sim\n", SDL_GetError());
-    return 1;
+    return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -305,208 +334,239 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* win = SDL_CreateWindow("Five-a-side Football", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
-                                     opt.height, flags);
-  SDL_GLContext gl = win ? SDL_GL_CreateContext(win) : nullptr;
+  win = SDL_CreateWindow("Five-a-side Football", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
+                         opt.height, flags);
+  gl = win ? SDL_GL_CreateContext(win) : nullptr;
   if (!gl) {
     std::fprintf(stderr, "football: no OpenGL ES 3 context (%s)\n", SDL_GetError());
-    if (win) SDL_DestroyWindow(win);
-    SDL_Quit();
-    return 1;
+    return false;
   }
-  // Measured runs and screenshots go as fast as they can; play waits for the display.
-  bool measured = opt.frames > 0 || !opt.screenshots.empty();
-  if (measured || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(measured ? 0 : 1);
+  // Measured runs and screenshots go as fast as they can; play waits for the display. A page
+  // is paced by its animation frames.
+  measured = opt.frames > 0 || !opt.screenshots.empty();
+  if (!fb::runsInBrowser() && (measured || SDL_GL_SetSwapInterval(-1) != 0))
+    SDL_GL_SetSwapInterval(measured ? 0 : 1);
+  return true;
+}
 
-  int status = 0;
+void Game::start() {
   fb::registerGameTypes();
   fb::EngineConfig cfg;
   cfg.prefs = std::make_unique<fb::FilePrefStore>(opt.prefs.empty() ? fb::defaultPrefPath() : opt.prefs);
   cfg.services = std::make_unique<fb::Services>(fb::Services::makeLocal());
   cfg.audio = std::make_unique<fb::MixerAudio>();
-  {
-    fb::Engine engine(std::move(cfg));
-    fb::Renderer renderer;
-    if (!renderer.init(engine.resources().contentDir()))
-      fb::logLine("football: some of the renderer's programs did not build; drawing what did");
-    if (opt.trainingLevel) {
-      fb::RunState::is_Training_Mode = true;
-      fb::RunState::Selected_Level_No = opt.trainingLevel;
-      if (opt.scene.empty()) opt.scene = "Training_Gameplay";
-    }
-    std::string first = opt.scene.empty() ? engine.resources().setting("firstScene", "Football_Match") : opt.scene;
-    if (!engine.loadSceneNow(first)) {
-      std::string fallback = engine.resources().setting("fallbackScene", "");
-      if (fallback.empty() || fallback == first || !engine.loadSceneNow(fallback))
-        fb::logLine("football: starting with an empty scene");
-    }
+  engine = std::make_unique<fb::Engine>(std::move(cfg));
+  renderer = std::make_unique<fb::Renderer>();
+  if (!renderer->init(engine->resources().contentDir()))
+    fb::logLine("football: some of the renderer's programs did not build; drawing what did");
+  if (opt.trainingLevel) {
+    fb::RunState::is_Training_Mode = true;
+    fb::RunState::Selected_Level_No = opt.trainingLevel;
+    if (opt.scene.empty()) opt.scene = "Training_Gameplay";
+  }
+  std::string first = opt.scene.empty() ? engine->resources().setting("firstScene", "Football_Match") : opt.scene;
+  if (!engine->loadSceneNow(first)) {
+    std::string fallback = engine->resources().setting("fallbackScene", "");
+    if (fallback.empty() || fallback == first || !engine->loadSceneNow(fallback))
+      fb::logLine("football: starting with an empty scene");
+  }
 
-    Gamepads pads;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);
-    Fingers fingers;
-    fb::Autopilot autopilot;
-    fb::TrainingPilot trainingPilot(opt.trainingLevel);
-    bool fullscreen = opt.fullscreen;
-    std::vector<double> frameMs;
-    if (opt.frames > 0) frameMs.reserve(static_cast<size_t>(opt.frames));
-    int drawW = 0, drawH = 0;
-    int maxTriangles = 0, maxDraws = 0;
-
-    engine.drawHook = [&] {
-      renderer.drawFrame(engine, drawW, drawH);
-      // Seconds since the start on the engine's unscaled clock, so a pause does not hold it up.
-      for (Options::Shot& shot : opt.screenshots)
-        if (!shot.done && engine.time.unscaledTime >= shot.at - 1e-6) {
-          shot.done = true;
-          if (!fb::saveScreenshot(shot.file, drawW, drawH)) status = 1;
-        }
-      SDL_GL_SwapWindow(win);
-      // A benchmark frame ends when its picture is done, whatever the driver queues.
-      if (opt.frames > 0) {
-        glFinish();
-        maxTriangles = std::max(maxTriangles, renderer.stats().triangles);
-        maxDraws = std::max(maxDraws, renderer.stats().drawCalls);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);
+  if (opt.frames > 0) {
+    frameMs.reserve(static_cast<size_t>(opt.frames));
+    busyMs.reserve(static_cast<size_t>(opt.frames));
+  }
+  engine->drawHook = [this] {
+    renderer->drawFrame(*engine, drawW, drawH);
+    // Seconds since the start on the engine's unscaled clock, so a pause does not hold it up.
+    for (Options::Shot& shot : opt.screenshots)
+      if (!shot.done && engine->time.unscaledTime >= shot.at - 1e-6) {
+        shot.done = true;
+        if (!fb::saveScreenshot(shot.file, drawW, drawH)) status = 1;
       }
-    };
-
-    // Mouse positions come in window points; the game works in drawable pixels.
-    auto toPixels = [&](int x, int y) {
-      int ww = 1, wh = 1;
-      SDL_GetWindowSize(win, &ww, &wh);
-      return fb::Vec2(static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(std::max(ww, 1)),
-                      static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(std::max(wh, 1)));
-    };
-
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
-    for (long frame = 0; running && !engine.quitRequested(); ++frame) {
-      if (opt.frames > 0 && frame >= opt.frames) break;
-      if (!opt.screenshots.empty() &&
-          std::all_of(opt.screenshots.begin(), opt.screenshots.end(), [](const Options::Shot& s) { return s.done; }))
-        break;
-      SDL_GL_GetDrawableSize(win, &drawW, &drawH);
-      engine.gui.screen = fb::Vec2(static_cast<float>(std::max(drawW, 1)), static_cast<float>(std::max(drawH, 1)));
-      fb::Input& in = engine.input;
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-          case SDL_QUIT:
-            running = false;
-            break;
-          case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-              fullscreen = !fullscreen;
-              SDL_SetWindowFullscreen(win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            }
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              in.pointerDown(0, toPixels(e.button.x, e.button.y));
-            break;
-          case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(0, toPixels(e.motion.x, e.motion.y));
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-              in.pointerUp(0, toPixels(e.button.x, e.button.y));
-            break;
-          case SDL_FINGERDOWN:
-          case SDL_FINGERMOTION:
-          case SDL_FINGERUP: {
-            fb::Vec2 at(e.tfinger.x * static_cast<float>(drawW), e.tfinger.y * static_cast<float>(drawH));
-            int id = fingers.idOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) break;
-            if (e.type == SDL_FINGERDOWN) in.pointerDown(id, at);
-            if (e.type == SDL_FINGERMOTION) in.pointerMove(id, at);
-            if (e.type == SDL_FINGERUP) {
-              in.pointerUp(id, at);
-              fingers.release(id);
-            }
-            break;
-          }
-          case SDL_CONTROLLERDEVICEADDED:
-            pads.added(e.cdevice.which);
-            break;
-          case SDL_CONTROLLERDEVICEREMOVED:
-            pads.removed(e.cdevice.which);
-            break;
-          default:
-            break;
-        }
-      }
-      readKeyboard(in);
-      pads.read(in);
-      if (opt.autopilot && opt.trainingLevel) {
-        trainingPilot.drive(engine);
-      } else if (opt.autopilot) {
-        autopilot.drive(engine);
-      }
-      for (Options::Tap& tap : opt.taps)
-        if (!tap.done && engine.time.unscaledTime >= tap.at - 1e-6) {
-          tap.done = true;
-          in.tapButton(tap.button);
-        }
-      for (Options::Set& f : opt.sets)
-        if (!f.done && engine.time.unscaledTime >= f.at - 1e-6) {
-          f.done = true;
-          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(f.object) : nullptr;
-          fb::Component* c = nullptr;
-          if (o)
-            for (const auto& k : o->components())
-              if (k->type().name == f.component) c = k.get();
-          const fb::FieldInfo* info = c ? c->type().field(f.field) : nullptr;
-          std::string error = info ? info->set(*c, f.value, *engine.scene()) : "no such object, component or field";
-          if (!error.empty()) fb::logLine("--set %s %s.%s: %s", f.object.c_str(), f.component.c_str(), f.field.c_str(), error.c_str());
-        }
-      for (Options::Click& click : opt.clicks)
-        if (!click.done && engine.time.unscaledTime >= click.at - 1e-6) {
-          click.done = true;
-          fb::GameObject* o = engine.scene() ? engine.scene()->resolve(click.path) : nullptr;
-          fb::UIButton* b = o ? o->getComponent<fb::UIButton>() : nullptr;
-          if (!b || !b->click()) fb::logLine("football: --click %s: no shown, interactive button there", click.path.c_str());
-        }
-
-      Uint64 now = SDL_GetPerformanceCounter();
-      float dt = static_cast<float>(seconds(last, now));
-      last = now;
-      if (frame > 0 && opt.frames > 0) frameMs.push_back(dt * 1000.0);
-      // Measured runs step a steady 1/60 s so that what they show and cost is repeatable.
-      engine.frame(measured ? 1.0f / 60.0f : std::min(dt, 0.1f));
-    }
-    for (const Options::Shot& shot : opt.screenshots)
-      if (!shot.done) {
-        fb::logLine("football: the run ended before %.2f s; %s not written", shot.at, shot.file.c_str());
-        status = 1;
-      }
-
+    SDL_GL_SwapWindow(win);
+    // A benchmark frame ends when its picture is done, whatever the driver queues.
     if (opt.frames > 0) {
-      // The same number of empty frames (clear and swap) in the same window, for reference.
-      std::vector<double> emptyMs;
-      emptyMs.reserve(frameMs.size() + 1);
-      Uint64 t = SDL_GetPerformanceCounter();
-      for (long i = 0; i <= opt.frames; ++i) {
-        renderer.drawEmpty(drawW, drawH);
-        SDL_GL_SwapWindow(win);
-        glFinish();
-        Uint64 n = SDL_GetPerformanceCounter();
-        if (i > 0) emptyMs.push_back(seconds(t, n) * 1000.0);
-        t = n;
+      glFinish();
+      maxTriangles = std::max(maxTriangles, renderer->stats().triangles);
+      maxDraws = std::max(maxDraws, renderer->stats().drawCalls);
+    }
+  };
+  last = SDL_GetPerformanceCounter();
+}
+
+// Mouse positions come in window points; the game works in drawable pixels.
+fb::Vec2 Game::toPixels(int x, int y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(win, &ww, &wh);
+  return fb::Vec2(static_cast<float>(x) * static_cast<float>(drawW) / static_cast<float>(std::max(ww, 1)),
+                  static_cast<float>(y) * static_cast<float>(drawH) / static_cast<float>(std::max(wh, 1)));
+}
+
+void Game::pollEvents(fb::Input& in, bool& running) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+          fullscreen = !fullscreen;
+          SDL_SetWindowFullscreen(win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          in.pointerDown(0, toPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(0, toPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          in.pointerUp(0, toPixels(e.button.x, e.button.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        fb::Vec2 at(e.tfinger.x * static_cast<float>(drawW), e.tfinger.y * static_cast<float>(drawH));
+        int id = fingers.idOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        if (e.type == SDL_FINGERDOWN) in.pointerDown(id, at);
+        if (e.type == SDL_FINGERMOTION) in.pointerMove(id, at);
+        if (e.type == SDL_FINGERUP) {
+          in.pointerUp(id, at);
+          fingers.release(id);
+        }
+        break;
       }
-      // The first frames load the scene's models and textures; they are not play.
-      const size_t warmup = std::min<size_t>(10, frameMs.size() / 10);
-      std::vector<double> play(frameMs.begin() + static_cast<std::ptrdiff_t>(warmup), frameMs.end());
-      Stats m = statsOf(play), z = statsOf(emptyMs);
-      std::printf("football: %zu frames at %dx%d on %s (first %zu frames of loading left out)\n", play.size(), drawW,
-                  drawH, fb::Renderer::deviceName().c_str(), warmup);
-      std::printf("  match frame  median %.2f ms  p95 %.2f ms  max %.2f ms  (at most %d draws and %d triangles)\n",
-                  m.median, m.p95, m.max, maxDraws, maxTriangles);
-      std::printf("  empty frame  median %.2f ms  p95 %.2f ms  max %.2f ms\n", z.median, z.p95, z.max);
-      std::printf("  match/empty  median %.1fx  p95 %.1fx\n", z.median > 0 ? m.median / z.median : 0.0,
-                  z.p95 > 0 ? m.p95 / z.p95 : 0.0);
+      case SDL_CONTROLLERDEVICEADDED:
+        pads.added(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        pads.removed(e.cdevice.which);
+        break;
+      default:
+        break;
     }
   }
-  SDL_GL_DeleteContext(gl);
-  SDL_DestroyWindow(win);
-  SDL_Quit();
-  return status;
+}
+
+void Game::scripted(fb::Input& in) {
+  fb::Engine& eng = *engine;
+  if (opt.autopilot && opt.trainingLevel) {
+    trainingPilot.drive(eng);
+  } else if (opt.autopilot) {
+    autopilot.drive(eng);
+  }
+  for (Options::Tap& tap : opt.taps)
+    if (!tap.done && eng.time.unscaledTime >= tap.at - 1e-6) {
+      tap.done = true;
+      in.tapButton(tap.button);
+    }
+  for (Options::Set& f : opt.sets)
+    if (!f.done && eng.time.unscaledTime >= f.at - 1e-6) {
+      f.done = true;
+      fb::GameObject* o = eng.scene() ? eng.scene()->resolve(f.object) : nullptr;
+      fb::Component* c = nullptr;
+      if (o)
+        for (const auto& k : o->components())
+          if (k->type().name == f.component) c = k.get();
+      const fb::FieldInfo* info = c ? c->type().field(f.field) : nullptr;
+      std::string error = info ? info->set(*c, f.value, *eng.scene()) : "no such object, component or field";
+      if (!error.empty()) fb::logLine("--set %s %s.%s: %s", f.object.c_str(), f.component.c_str(), f.field.c_str(), error.c_str());
+    }
+  for (Options::Click& click : opt.clicks)
+    if (!click.done && eng.time.unscaledTime >= click.at - 1e-6) {
+      click.done = true;
+      fb::GameObject* o = eng.scene() ? eng.scene()->resolve(click.path) : nullptr;
+      fb::UIButton* b = o ? o->getComponent<fb::UIButton>() : nullptr;
+      if (!b || !b->click()) fb::logLine("football: --click %s: no shown, interactive button there", click.path.c_str());
+    }
+}
+
+bool Game::frame() {
+  if (engine->quitRequested()) return false;
+  if (opt.frames > 0 && frameNo >= opt.frames) return false;
+  if (!opt.screenshots.empty() &&
+      std::all_of(opt.screenshots.begin(), opt.screenshots.end(), [](const Options::Shot& s) { return s.done; }))
+    return false;
+  Uint64 begin = SDL_GetPerformanceCounter();
+  SDL_GL_GetDrawableSize(win, &drawW, &drawH);
+  engine->gui.screen = fb::Vec2(static_cast<float>(std::max(drawW, 1)), static_cast<float>(std::max(drawH, 1)));
+  fb::Input& in = engine->input;
+  bool running = true;
+  pollEvents(in, running);
+  readKeyboard(in);
+  pads.read(in);
+  scripted(in);
+
+  Uint64 now = SDL_GetPerformanceCounter();
+  float dt = static_cast<float>(seconds(last, now));
+  last = now;
+  if (frameNo > 0 && opt.frames > 0) frameMs.push_back(dt * 1000.0);
+  // Measured runs step a steady 1/60 s so that what they show and cost is repeatable.
+  engine->frame(measured ? 1.0f / 60.0f : std::min(dt, 0.1f));
+  // The work of the frame alone: where the page paces frames, the time between them is at
+  // least the display's interval whatever the frame costs.
+  if (frameNo > 0 && opt.frames > 0) busyMs.push_back(seconds(begin, SDL_GetPerformanceCounter()) * 1000.0);
+  ++frameNo;
+  return running;
+}
+
+void Game::finish() {
+  for (const Options::Shot& shot : opt.screenshots)
+    if (!shot.done) {
+      fb::logLine("football: the run ended before %.2f s; %s not written", shot.at, shot.file.c_str());
+      status = 1;
+    }
+  if (opt.frames <= 0) return;
+  // The same number of empty frames (clear and swap) in the same window, for reference.
+  std::vector<double> emptyMs;
+  emptyMs.reserve(frameMs.size() + 1);
+  Uint64 t = SDL_GetPerformanceCounter();
+  for (long i = 0; i <= opt.frames; ++i) {
+    renderer->drawEmpty(drawW, drawH);
+    SDL_GL_SwapWindow(win);
+    glFinish();
+    Uint64 n = SDL_GetPerformanceCounter();
+    if (i > 0) emptyMs.push_back(seconds(t, n) * 1000.0);
+    t = n;
+  }
+  // The first frames load the scene's models and textures; they are not play.
+  const size_t warmup = std::min<size_t>(10, frameMs.size() / 10);
+  std::vector<double> play(frameMs.begin() + static_cast<std::ptrdiff_t>(warmup), frameMs.end());
+  std::vector<double> busy(busyMs.begin() + static_cast<std::ptrdiff_t>(std::min(warmup, busyMs.size())), busyMs.end());
+  Stats m = statsOf(play), b = statsOf(busy), z = statsOf(emptyMs);
+  std::printf("football: %zu frames at %dx%d on %s (first %zu frames of loading left out)\n", play.size(), drawW,
+              drawH, fb::Renderer::deviceName().c_str(), warmup);
+  std::printf("  match frame  median %.2f ms  p95 %.2f ms  max %.2f ms  (at most %d draws and %d triangles)\n",
+              m.median, m.p95, m.max, maxDraws, maxTriangles);
+  std::printf("  frame work   median %.2f ms  p95 %.2f ms  max %.2f ms\n", b.median, b.p95, b.max);
+  std::printf("  empty frame  median %.2f ms  p95 %.2f ms  max %.2f ms\n", z.median, z.p95, z.max);
+  std::printf("  match/empty  median %.1fx  p95 %.1fx\n", z.median > 0 ? m.median / z.median : 0.0,
+              z.p95 > 0 ? m.p95 / z.p95 : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!fb::runsInBrowser() && !haveDisplay()) {
+    std::fprintf(stderr,
+                 "football: no display here; play headless with build/bin/football-sim (see docs/scenario-format.md)\n");
+    return 1;
+  }
+  auto game = std::make_shared<Game>(std::move(opt));
+  if (!game->open()) return 1;
+  game->start();
+  fb::runMainLoop([game] { return game->frame(); }, [game] { game->finish(); });
+  // In a browser this is before the first frame: the page keeps the game running.
+  return game->status;
 }

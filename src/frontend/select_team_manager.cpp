@@ -1,7 +1,6 @@
 #include "frontend/select_team_manager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <pugixml.hpp>
@@ -10,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
+#include "platform/number_text.h"
 #include "platform/particles.h"
 #include "platform/ui.h"
 #include "state/saved_keys.h"
@@ -31,9 +31,7 @@ bool channel(pugi::xml_node c, const char* name, float& out) {
   std::string_view s = c.attribute(name).value();
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out >= 0 &&
-         out <= 255;
+  return parseDecimal(s, out) && std::isfinite(out) && out >= 0 && out <= 255;
 }
 
 // The kit colours of a roster text, or a fault. The roster is the document's second node (the

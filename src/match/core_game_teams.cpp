@@ -4,7 +4,6 @@
 // roster is checked whole before anything is applied, so a broken file leaves that side exactly
 // as the scene built it; a broken second kit is only left out.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <pugixml.hpp>
@@ -19,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
+#include "platform/number_text.h"
 #include "state/saved_keys.h"
 #include "state/team_names.h"
 
@@ -52,8 +52,7 @@ std::string_view trim(std::string_view s) {
 bool parseNumber(const char* text, float& out) {
   std::string_view s = trim(text);
   if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+  return parseDecimal(s, out) && std::isfinite(out);
 }
 
 std::string quoted(const char* s) { return std::string("\"") + s + "\""; }

@@ -129,11 +129,13 @@ class GameObject : public Handled {
   bool activeInHierarchy() const;
   void setActive(bool active);
 
-  template <class T>
+  // C is Component, named as a parameter so that typeid waits for its definition (clang checks
+  // non-dependent expressions where the template is written).
+  template <class T, class C = Component>
   T* getComponent() const {
     // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
     for (const auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      if (typeid(static_cast<const C&>(*c)) == typeid(T)) return static_cast<T*>(c.get());
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

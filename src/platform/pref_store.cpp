@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/host.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
 
@@ -299,6 +300,7 @@ void FilePrefStore::flush() {
     return;
   }
   if (failing_) logLine("prefs: saved %s again", path_.c_str());
+  persistDataFolder();
   failing_ = false;
   dirty_ = false;
 }
