@@ -7,6 +7,10 @@
 
 namespace fb {
 
+// The headless runners' fixed frame: one frame per physics step, the fastest honest pace
+// (every step sees fresh input).
+inline constexpr float kSimFrame = 0.02f;
+
 // The stick deflection ("Horizontal", "Vertical") that runs along the level direction `d` (not
 // zero): its projections on the camera object's right and forward, flattened onto the pitch.
 Vec2 stickAlong(Vec3 d);

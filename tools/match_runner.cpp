@@ -29,8 +29,6 @@ namespace fb {
 
 namespace {
 
-// One frame per physics step is the fastest honest pace: every step sees fresh input.
-constexpr float kFrame = 0.02f;
 // The enclosure: boards at |x| 11 and the backs of the nets at |z| 21.2, with a margin.
 constexpr float kHalfWidth = 11.5f, kHalfLength = 22.0f;
 
@@ -77,7 +75,7 @@ class Observer {
     lastOwner_ = owner;
     lastTouched_ = core.lastTouched.get();
     if (core.state == InGameState::PLAYING && !touched) {
-      untouched_ += kFrame;
+      untouched_ += kSimFrame;
       if (untouched_ > r_.longestUntouched) r_.longestUntouched = untouched_;
     } else {
       untouched_ = 0;
@@ -86,8 +84,8 @@ class Observer {
     if (core.state == InGameState::PLAYING) {
       float y = ball.transform().position().y;
       r_.ballHighest = std::max(r_.ballHighest, static_cast<double>(y));
-      r_.playingSeconds += kFrame;
-      if (y > 5) r_.ballAbove5m += kFrame;
+      r_.playingSeconds += kSimFrame;
+      if (y > 5) r_.ballAbove5m += kSimFrame;
     }
   }
 
@@ -196,13 +194,13 @@ MatchReport runMatch(const MatchOptions& o) {
   if (o.cameraStats) cameraStats.watch(*engine.scene());
   Autopilot pilot;
   // Full time comes after 91/90 of the configured real time; past 1.5 times that the match stalled.
-  const long maxFrames = static_cast<long>(o.timeMatch * 60 * 1.5 / kFrame) + 500;
+  const long maxFrames = static_cast<long>(o.timeMatch * 60 * 1.5 / kSimFrame) + 500;
   long frame = 0;
   for (; frame < maxFrames; ++frame) {
     CoreGame* core = CoreGame::Instance.get();
     if (!core || core->end) break;
     if (o.autopilot) pilot.drive(engine);
-    engine.frame(kFrame);
+    engine.frame(kSimFrame);
     if (CoreGame* c = CoreGame::Instance.get())
       if (Ball* ball = c->Ball.get()) {
         watch.afterFrame(*c, *ball);
@@ -211,7 +209,7 @@ MatchReport runMatch(const MatchOptions& o) {
   }
   r.camera = cameraStats.figures();
   watch.finish();
-  r.simulatedSeconds = frame * static_cast<double>(kFrame);
+  r.simulatedSeconds = frame * static_cast<double>(kSimFrame);
   CoreGame* core = CoreGame::Instance.get();
   r.stalled = !core || !core->end;
   return r;

@@ -20,7 +20,6 @@ namespace fb {
 
 namespace {
 
-constexpr float kFrame = 0.02f;
 constexpr int kAimFrames = 12;
 constexpr int kReadingFrames = 50;
 
@@ -113,7 +112,7 @@ TrainingReport runTraining(const TrainingOptions& o) {
     r.loaded = false;
     return r;
   }
-  engine.frame(kFrame);
+  engine.frame(kSimFrame);
   GameObject* ok = engine.scene()->find("Canvas/Objective/Box/Ok");
   UIButton* button = ok ? ok->getComponent<UIButton>() : nullptr;
   if (!button || !button->click()) {
@@ -121,13 +120,13 @@ TrainingReport runTraining(const TrainingOptions& o) {
     return r;
   }
   TrainingPilot pilot(o.level);
-  const long maxFrames = static_cast<long>(o.maxSeconds / kFrame);
+  const long maxFrames = static_cast<long>(o.maxSeconds / kSimFrame);
   for (long frame = 0; frame < maxFrames; ++frame) {
     pilot.drive(engine);
-    engine.frame(kFrame);
+    engine.frame(kSimFrame);
     CoreGame* core = CoreGame::Instance.get();
     if (!core) break;
-    r.seconds = (frame + 1) * static_cast<double>(kFrame);
+    r.seconds = (frame + 1) * static_cast<double>(kSimFrame);
     r.won = shown(core->completepanel);
     r.failed = shown(core->Level_failed_Screen);
     if (r.won || r.failed) break;

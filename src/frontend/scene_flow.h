@@ -22,6 +22,8 @@ inline constexpr const char* kMatch = "Football_Match";
 inline constexpr const char* kTraining = "Training_Gameplay";
 
 PrefStore& prefs();
+// Shows or hides entry i of a list of panels; an index outside the list does nothing.
+void showEntry(const std::vector<Ref<GameObject>>& list, int i, bool visible);
 Services& services();
 void show(const Ref<GameObject>& o, bool visible);
 // Waits `seconds`, then asks for `scene` at the end of that frame.

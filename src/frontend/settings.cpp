@@ -1,5 +1,6 @@
 #include "frontend/settings.h"
 
+#include "frontend/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "state/saved_keys.h"
@@ -8,7 +9,7 @@ namespace fb {
 
 namespace {
 
-PrefStore& prefs() { return Engine::current().prefs(); }
+using flow::prefs;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "frontend/interactive_sound.h"
 #include "state/team_names.h"
+#include "frontend/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -12,7 +13,7 @@ namespace fb {
 
 namespace {
 
-PrefStore& prefs() { return Engine::current().prefs(); }
+using flow::prefs;
 Ads& ads() { return *Engine::current().services().ads; }
 
 // The match reads the two names back; one that is none of the eight gets a team that is.

@@ -4,6 +4,7 @@
 
 #include "frontend/interactive_sound.h"
 #include "state/team_names.h"
+#include "frontend/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -14,7 +15,7 @@ namespace fb {
 
 namespace {
 
-PrefStore& prefs() { return Engine::current().prefs(); }
+using flow::prefs;
 
 template <class T>
 const T* entry(const std::vector<T>& list, int i) {

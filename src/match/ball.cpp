@@ -27,8 +27,6 @@ constexpr float kPassPull = 2.5f;
 const std::string kTrainingWin = "Level_win_for_Level_2_Training_Mode";
 const std::string kTrainingFailed = "Level_Failed_Training_Mode";
 
-float frameTime() { return Engine::current().time.deltaTime; }
-
 float localLength(const Mat4& toBall, const GameObject& o) {
   return glm::length(Vec3(toBall * Vec4(o.transform.position(), 1)));
 }
@@ -135,7 +133,7 @@ void Ball::readInput() {
   if (!shootEnabled) bShootButton = pressiPhoneShootButton = pressiPhoneShootButtonEnded = false;
   if (bShootButton) {
     if (GameObject* holder = owner.get()) playerPressing_ = holder;
-    timeShootButtonPressed += frameTime();
+    timeShootButtonPressed += currentDeltaTime();
   } else {
     timeShootButtonPressed = 0;
   }
@@ -146,7 +144,7 @@ void Ball::ActivateNearestPlayer() {
   if (!core) return;
   Player* candidate = nearestPlayer(transform().worldToLocal(), core->players,
                                     [](const Player& p) { return !p.temporallyUnselectable; });
-  timeToSelectAgain += frameTime();
+  timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
     GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
     inputPlayer = chosen;

@@ -16,8 +16,6 @@ namespace {
 
 PrefStore& prefs() { return Engine::current().prefs(); }
 Services& services() { return Engine::current().services(); }
-float frameTime() { return Engine::current().time.deltaTime; }
-
 void show(const Ref<GameObject>& o, bool visible) {
   if (GameObject* g = o.get()) g->setActive(visible);
 }
@@ -66,7 +64,7 @@ void CoreGame::onDestroy() {
 }
 
 void CoreGame::onFrame() {
-  timeToChangeState -= frameTime();
+  timeToChangeState -= currentDeltaTime();
   if (timeToChangeState >= 0) return;
   switch (state) {
     case InGameState::PLAYING: stepPlaying(); break;
@@ -81,7 +79,7 @@ void CoreGame::onFrame() {
 }
 
 void CoreGame::stepPlaying() {
-  timeToChangeTimeMatch -= frameTime();
+  timeToChangeTimeMatch -= currentDeltaTime();
   ScorerTimeHUD* clock = scorerTime.get();
   int minutes = clock ? clock->minutes : 0;
   if (minutes >= 81 && !playedFinalSound) {
@@ -129,7 +127,7 @@ void CoreGame::stepGoal() {
   for (GameObject* k : {GoalKeeper_Opponent.get(), goalkeeper.get()})
     if (GoalKeeper* gk = k ? k->getComponent<GoalKeeper>() : nullptr)
       if (!CheckIfGKisFlying(*gk)) gk->state = GoalKeeper_State::RESTING;
-  timeToKickOff -= frameTime();
+  timeToKickOff -= currentDeltaTime();
   if (timeToKickOff < 0) {
     timeToKickOff = 4.0f;
     state = InGameState::PREPARE_TO_KICK_OFF;

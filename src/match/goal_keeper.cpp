@@ -22,8 +22,6 @@ constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.
 constexpr float kFrozenTimeScale = 1e-3f;
 
-float frameTime() { return Engine::current().time.deltaTime; }
-
 
 bool isRightDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_RIGHT || s == GoalKeeper_State::JUMP_RIGHT_RASO;
@@ -105,7 +103,7 @@ void GoalKeeper::SelectWalkOrPlay(float result) { play(result > 0.5f ? Clip::Run
 void GoalKeeper::TurnControlPlayer(Vec3 target) {
   float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
-  float turn = a * frameTime() * 25.0f;
+  float turn = a * currentDeltaTime() * 25.0f;
   transform().rotate(kUp, transform().inverseTransformPoint(target).x > 0 ? turn : -turn);
 }
 
@@ -118,7 +116,7 @@ bool GoalKeeper::isDiving() const {
 // ---- per frame -----------------------------------------------------------------------------
 
 void GoalKeeper::onFrame() {
-  currentAcceleration = std::clamp(currentAcceleration - frameTime(), 0.0f, 1.0f);
+  currentAcceleration = std::clamp(currentAcceleration - currentDeltaTime(), 0.0f, 1.0f);
   if (Animation* a = animation())
     if (ClipState* s = a->player().clip(clipId(Clip::Running))) s->setSpeed(currentAcceleration + 0.7f);
   if (!Ball) return;
@@ -208,7 +206,7 @@ void GoalKeeper::stepUpWithBall() {
     return;
   }
   if (hand_bone) holdBall(hand_bone->position() + transform().forward() * 0.3f, true);
-  timeToSacar -= frameTime();
+  timeToSacar -= currentDeltaTime();
   if (timeToSacar < 0) beginThrow(2.0f, 3.0f);
 }
 
@@ -253,7 +251,7 @@ void GoalKeeper::stepDive() {
   float t = cs ? cs->normalizedTime() : 1.0f;
   if (t < kDiveSlidePhase) {
     float side = isRightDive(state) ? 1.0f : -1.0f;
-    transform().setPosition(transform().position() + transform().right() * (side * distanceToJump * frameTime()));
+    transform().setPosition(transform().position() + transform().right() * (side * distanceToJump * currentDeltaTime()));
   } else {
     // Ends a slowed shot for the save; a paused game stays paused.
     float& scale = Engine::current().time.timeScale;
@@ -277,9 +275,9 @@ void GoalKeeper::stepDive() {
 // ---- helpers -------------------------------------------------------------------------------
 
 void GoalKeeper::run(float speed) {
-  transform().setPosition(transform().position() + transform().forward() * (speed * frameTime() * currentAcceleration));
+  transform().setPosition(transform().position() + transform().forward() * (speed * currentDeltaTime() * currentAcceleration));
   if (ParticleSystem* p = smoke.get(); p && !p->isPlaying()) p->Play();
-  currentAcceleration += accelerationValue * frameTime();
+  currentAcceleration += accelerationValue * currentDeltaTime();
 }
 
 ClipId GoalKeeper::clipId(Clip c) const {

@@ -15,9 +15,6 @@ namespace fb {
 
 namespace {
 
-float frameTime() { return Engine::current().time.deltaTime; }
-Random& rng() { return Engine::current().random; }
-
 constexpr float kHomeRunFactor = 5.5f;     // running home or to the leash point
 constexpr float kControlledFactor = 6.0f;  // the user's player
 constexpr float kCarrySlowdown = 0.7f;     // running with the ball at the feet
@@ -87,7 +84,7 @@ void Player::onStart() {
   // Selectability follows the countdown from the very first frame, whichever of the ball and
   // the players steps first in it.
   temporallyUnselectable = timeToBeSelectable >= 0;
-  randomDistanceToShoot = rng().range(7.0f, 10.0f);
+  randomDistanceToShoot = currentRandom().range(7.0f, 10.0f);
   altura = transform().position().y;
   Transform* head = SearchHierarchyForBone(&transform(), "Bip001 Head");
   headTransform = head ? &head->gameObject() : nullptr;
@@ -140,7 +137,7 @@ void Player::setCapsuleHeight(float h) {
 
 void Player::onFrame() {
   if (endOfMatch()) return;
-  float dt = frameTime();
+  float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
     if (ClipState* run = a->player().clip(clipId(Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
@@ -221,16 +218,16 @@ void Player::celebrate(Clip clip) {
 
 // ---- movement helpers ----
 
-void Player::accelerate() { currentAcceleration += accelerationValue * frameTime(); }
+void Player::accelerate() { currentAcceleration += accelerationValue * currentDeltaTime(); }
 
 void Player::runStep(float factor, float speed) {
   Transform& t = transform();
-  t.setPosition(t.position() + t.forward() * (factor * frameTime() * stamina * speed * currentAcceleration));
+  t.setPosition(t.position() + t.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
 void Player::glideStep() {
   Transform& t = transform();
-  actualVelocityPlayer = t.forward() * (2.0f * frameTime() * Speed * currentAcceleration);
+  actualVelocityPlayer = t.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
   t.setPosition(t.position() + actualVelocityPlayer);
 }
 
@@ -270,7 +267,7 @@ void Player::TurnControlPlayer(Vec3 target) {
   float a = 0.25f * angleBetween(t.forward(), target - t.position());
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
-  float turn = a * frameTime() * 15.0f;
+  float turn = a * currentDeltaTime() * 15.0f;
   bool toTheRight = t.inverseTransformPoint(target).x > 0;
   t.rotate(Vec3(0, toTheRight ? turn : -turn, 0), Space::Self);
 }
@@ -337,7 +334,7 @@ void Player::Case_Controlling() {
     }
   } else {
     smokeOn();
-    currentAcceleration += std::sqrt(h * h + v * v) * accelerationValue * frameTime();
+    currentAcceleration += std::sqrt(h * h + v * v) * accelerationValue * currentDeltaTime();
     Vec3 right = kRight, forward = kForward;
     if (CoreGame* c = controller()) {
       right = c->transform().right();
@@ -347,7 +344,7 @@ void Player::Case_Controlling() {
     TurnControlPlayer(t.position() + flat(right) * h + flat(forward) * v);
     SelectWalkOrPlay(currentAcceleration);
     float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
-    actualVelocityPlayer = t.forward() * (kControlledFactor * frameTime() * stamina * speed * currentAcceleration);
+    actualVelocityPlayer = t.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
     t.setPosition(t.position() + actualVelocityPlayer);
   }
   if (b->bPassButton && holdsBall()) {
@@ -403,10 +400,10 @@ void Player::stealBall() {
   } else {
     // Goal side of the carrier: hold off and get the breath back before going in.
     smokeOff();
-    timeToWaitStole += frameTime();
+    timeToWaitStole += currentDeltaTime();
     if (humanHolds) {
       currentAcceleration = 0;
-      stamina += frameTime();
+      stamina += currentDeltaTime();
       play(Clip::Alert);
     }
     move = !holder;
@@ -419,7 +416,7 @@ void Player::stealBall() {
   if (!humanHolds || holder == &gameObject()) return;
   Vec3 local = t.inverseTransformPoint(ballAt);
   bool inReach = local.z > 0 && local.z < 1.0f && local.x > -2.0f && local.x < 2.0f && glm::length(local) < 1.0f;
-  if (inReach && rng().range(0, 3) == 2) {
+  if (inReach && currentRandom().range(0, 3) == 2) {
     timeToWaitStole = 0;
     play(Clip::Tackle);
     playSound(skid);
@@ -442,9 +439,9 @@ void Player::Case_Oponent_Attack() {
   GameObject* goal = goalPosition.get();
   if (goal) TurnControlPlayer(goal->transform.position());
   runStep(speedOfOponentAttack, holdsBall() ? Speed * kCarrySlowdown : Speed);
-  timeToPass -= frameTime();
+  timeToPass -= currentDeltaTime();
   if (timeToPass < 0) {
-    timeToPass = rng().range(1.0f, 3.0f);
+    timeToPass = currentRandom().range(1.0f, 3.0f);
     if (SomeoneInFront()) {
       play(Clip::Pass);
       timeToBeSelectable = 2.0f;
@@ -457,7 +454,7 @@ void Player::Case_Oponent_Attack() {
   Vec3 target = goal->transform.position();
   float depth = goal->transform.inverseTransformPoint(at).z;  // distance out from the goal line
   if (depth < 1.0f) {
-    timeToPass = rng().range(1.0f, 3.0f);
+    timeToPass = currentRandom().range(1.0f, 3.0f);
     play(Clip::Pass);
     timeToBeSelectable = 1.0f;
     SetState(Player_State::PASSING);
@@ -467,7 +464,7 @@ void Player::Case_Oponent_Attack() {
     // Selectability follows the countdown from the very first frame, whichever of the ball and
     // the players steps first in it.
     temporallyUnselectable = timeToBeSelectable >= 0;
-    randomDistanceToShoot = rng().range(7.0f, 10.0f);
+    randomDistanceToShoot = currentRandom().range(7.0f, 10.0f);
     state = Player_State::SHOOTING;
     play(randomDistanceToShoot > 8.0f ? Clip::Shoot2 : Clip::Shoot);
     timeToBeSelectable = 1.0f;
@@ -481,9 +478,9 @@ void Player::slide() {
   ClipState* clip = a ? a->player().clip(clipId(Clip::Tackle)) : nullptr;
   if (clip && clip->enabled()) {
     Transform& t = transform();
-    float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * frameTime() * (1.0f - clip->normalizedTime());
+    float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * currentDeltaTime() * (1.0f - clip->normalizedTime());
     t.setPosition(t.position() + t.forward() * push);
-    if (gameObject().tag == "OponentTeam") stamina -= 0.2f * frameTime();
+    if (gameObject().tag == "OponentTeam") stamina -= 0.2f * currentDeltaTime();
     return;
   }
   if (fb::Ball* b = ball()) b->owner.reset();
@@ -495,7 +492,7 @@ void Player::slide() {
 
 void Player::waitForPass() {
   smokeOff();
-  timeToFinishWaitForPass -= frameTime();
+  timeToFinishWaitForPass -= currentDeltaTime();
   if (timeToFinishWaitForPass < 0) {
     state = Player_State::MOVE_AUTOMATIC;
     timeToFinishWaitForPass = periodTimeToFinishWaitForPass;
@@ -505,7 +502,7 @@ void Player::waitForPass() {
     Vec3 ballAt = b->transform().position();
     float remaining = std::fabs(signedAngleY(flat(t.forward()), flat(ballAt - t.position())));
     // At most what is left to turn, so a player facing the ball stands still instead of wobbling.
-    float turn = std::min(kWaitTurnRate * frameTime(), remaining);
+    float turn = std::min(kWaitTurnRate * currentDeltaTime(), remaining);
     t.rotate(Vec3(0, t.inverseTransformPoint(ballAt).x > 0 ? turn : -turn, 0), Space::Self);
   }
   play(Clip::Rest);

@@ -16,8 +16,6 @@ namespace fb {
 
 namespace {
 
-Random& rng() { return Engine::current().random; }
-
 constexpr float kLowBall = 0.55f;  // below this local height a touch takes the ball
 constexpr float kPowerBarPixelsPerSecond = 128.0f;
 constexpr int kPowerBarMax = 63;
@@ -27,9 +25,9 @@ bool isBall(const GameObject* o) { return o && o->tag == "Ball"; }
 
 // A torque whose components are drawn one after the other, so seeded runs repeat exactly.
 Vec3 randomTorque(float limit) {
-  float x = rng().range(-limit, limit);
-  float y = rng().range(-limit, limit);
-  float z = rng().range(-limit, limit);
+  float x = currentRandom().range(-limit, limit);
+  float y = currentRandom().range(-limit, limit);
+  float z = currentRandom().range(-limit, limit);
   return {x, y, z};
 }
 
@@ -85,10 +83,10 @@ void Player::_eventShoot() {
   }
   playSound(pass_sound);
   b->owner.reset();
-  float power = isHuman() ? 25.0f : rng().range(24.0f, 25.0f);
-  float lift = rng().range(4.0f, power * 0.5f);
+  float power = isHuman() ? 25.0f : currentRandom().range(24.0f, 25.0f);
+  float lift = currentRandom().range(4.0f, power * 0.5f);
   Transform& t = transform();
-  t.rotate(Vec3(0, rng().range(-5.0f, 5.0f), 0), Space::Self);
+  t.rotate(Vec3(0, currentRandom().range(-5.0f, 5.0f), 0), Space::Self);
   Vec3 forward = t.forward();
   if (Rigidbody* body = b->body()) {
     body->setVelocity({forward.x * power, lift, forward.z * power});

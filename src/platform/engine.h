@@ -142,4 +142,8 @@ class Engine {
   MenuNavigator navigator_;
 };
 
+// Short hands for components, which always run inside the calling thread's engine.
+inline float currentDeltaTime() { return Engine::current().time.deltaTime; }
+inline Random& currentRandom() { return Engine::current().random; }
+
 }  // namespace fb

@@ -3,6 +3,9 @@
 // rotation of (30, 0, 0) tilts the forward axis down toward the ground.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,5 +43,8 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(const Color&, const Color&) = default;
 };
+
+// A colour channel in 0..1 as a byte, rounded, out-of-range values clamped.
+inline uint8_t unitToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace fb

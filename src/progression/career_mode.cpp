@@ -10,9 +10,7 @@ namespace fb {
 
 namespace {
 
-void showEntry(const std::vector<Ref<GameObject>>& list, int i, bool visible) {
-  if (i >= 0 && i < static_cast<int>(list.size())) flow::show(list[static_cast<size_t>(i)], visible);
-}
+using flow::showEntry;
 
 }  // namespace
 

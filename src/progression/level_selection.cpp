@@ -16,9 +16,7 @@ GameObject* entry(const std::vector<Ref<GameObject>>& list, int i) {
   return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
 }
 
-void showEntry(const std::vector<Ref<GameObject>>& list, int i, bool visible) {
-  if (GameObject* o = entry(list, i)) o->setActive(visible);
-}
+using flow::showEntry;
 
 // The content takes the marker's place: both are rectangles of the same parent.
 void moveTo(GameObject* content, GameObject* marker) {

@@ -4,13 +4,12 @@
 #include <cstddef>
 
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/render/shaders.h"
 
 namespace fb {
 
 namespace {
-
-uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 constexpr float kTextured = 0, kPlain = 1, kText = 2;
 
@@ -89,7 +88,7 @@ void Batch2D::push(GLuint texture, Vec4 r, Vec4 uv, Color top, Color bottom, flo
   float rad = std::min(radius, std::min(hw, hh));
   float s0 = mode == kText ? p0 : hw, s1 = mode == kText ? p1 : hh;
   auto vertex = [&](float x, float y, float u, float v, Color c, float lx, float ly) {
-    verts_.push_back({x, y, u, v, byte(c.r), byte(c.g), byte(c.b), byte(c.a), lx, ly, {s0, s1, rad, mode}});
+    verts_.push_back({x, y, u, v, unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a), lx, ly, {s0, s1, rad, mode}});
   };
   vertex(r.x, r.y, uv.x, uv.y, top, -hw, -hh);
   vertex(r.x + r.z, r.y, uv.z, uv.y, top, hw, -hh);

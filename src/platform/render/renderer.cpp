@@ -111,8 +111,6 @@ Kind kindOf(const std::string& shader, bool& specular, bool& known) {
 Vec3 linear(Color c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 Vec3 linear(Vec3 c) { return c * c; }
 
-uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // ---- programs ----
 
 std::string withVersion(const char* source, const char* defines = "") {
@@ -811,7 +809,7 @@ void Renderer::Impl::drawDecals(const Mat4& viewProj) {
   decals.clear();
   auto quad = [&](Vec3 c, Vec3 a, Vec3 b, Color col, float mode) {
     if (decals.size() + 4 > static_cast<size_t>(kMaxDecals) * 4) return;
-    uint8_t rgba[4] = {byte(col.r), byte(col.g), byte(col.b), byte(col.a)};
+    uint8_t rgba[4] = {unitToByte(col.r), unitToByte(col.g), unitToByte(col.b), unitToByte(col.a)};
     const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const Vec2& u : uv) {
       Vec3 p = c + a * u.x + b * u.y;
@@ -874,7 +872,7 @@ void Renderer::Impl::drawParticles(const Mat4& viewProj, const Mat4& view) {
     float t = p.age / p.life;
     float size = p.size * (0.5f + t);
     float alpha = p.color.a * (1 - t) * std::min(1.0f, t * 8);
-    uint8_t rgba[4] = {byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(alpha)};
+    uint8_t rgba[4] = {unitToByte(p.color.r), unitToByte(p.color.g), unitToByte(p.color.b), unitToByte(alpha)};
     const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const Vec2& u : uv) {
       Vec3 q = p.position + (right * u.x + up * u.y) * (size * 0.5f);

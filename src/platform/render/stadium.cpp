@@ -11,8 +11,6 @@ namespace {
 constexpr int kAdvertBands = 8;     // panels stacked in Stadium/boards
 constexpr float kPanelLength = 6.4f;  // metres of board per advert panel
 
-uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 class Builder {
  public:
   explicit Builder(std::vector<StaticVertex>& v, std::vector<uint32_t>& i) : verts_(v), idx_(i) {}
@@ -29,7 +27,7 @@ class Builder {
     n = len > 1e-9f ? n / len : Vec3(0, 1, 0);
     auto base = static_cast<uint32_t>(verts_.size());
     for (auto [p, uv] : {std::pair{a, ua}, std::pair{b, ub}, std::pair{c, uc}, std::pair{d, ud}})
-      verts_.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {byte(rgb.x), byte(rgb.y), byte(rgb.z), byte(lit)}});
+      verts_.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {unitToByte(rgb.x), unitToByte(rgb.y), unitToByte(rgb.z), unitToByte(lit)}});
     for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx_.push_back(base + k);
   }
 
