@@ -145,7 +145,7 @@ void Rigidbody::setUseGravity(bool g) {
 
 // ---- physics scene ----
 
-PhysicsScene::PhysicsScene(Scene& scene) : scene_(scene), world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsScene::PhysicsScene(Scene&) : world_(std::make_unique<PhysicsWorld>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
 void PhysicsScene::addRigidbody(Rigidbody& rb) {

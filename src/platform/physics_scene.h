@@ -152,7 +152,6 @@ class PhysicsScene {
   void dispatch();
   Collider* colliderOf(BodyId body, uint64_t user, int part) const;
 
-  Scene& scene_;
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Ref<Rigidbody>> bodies_;
   // Own bodies: scenery (static) is looked at only after one of them moved; triggers carried by
