@@ -22,6 +22,7 @@
 #include "training_runner.h"
 #include "game_types.h"
 #include "platform/engine.h"
+#include "platform/first_scene.h"
 #include "platform/log.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
@@ -285,6 +286,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // A mistyped scene is the command line's fault: say so before opening anything.
+  if (!opt.scene.empty()) {
+    fb::Resources content;
+    if (!fb::sceneExists(content, opt.scene)) {
+      std::fprintf(stderr, "football: no scene \"%s\" in %s; the scenes are: %s\n", opt.scene.c_str(),
+                   content.fullPath("scenes").c_str(), fb::sceneList(content).c_str());
+      return 2;
+    }
+  }
   if (!haveDisplay()) {
     std::fprintf(stderr,
                  "football: no display here; play headless with build/bin/football-sim (see docs/scenario-format.md)\n");
@@ -334,11 +344,21 @@ int main(int argc, char** argv) {
       fb::RunState::Selected_Level_No = opt.trainingLevel;
       if (opt.scene.empty()) opt.scene = "Training_Gameplay";
     }
-    std::string first = opt.scene.empty() ? engine.resources().setting("firstScene", "Football_Match") : opt.scene;
-    if (!engine.loadSceneNow(first)) {
+    // A scene asked for by name that does not load ends the run; the settings' first scene gives
+    // way to the fallback scene, and with nothing loadable there is nothing to play.
+    std::string first = opt.scene.empty() ? fb::firstScene(engine.resources()) : opt.scene;
+    bool loaded = engine.loadSceneNow(first);
+    if (!loaded && !opt.scene.empty()) {
+      std::fprintf(stderr, "football: scene \"%s\" could not be loaded (the line above says why)\n", first.c_str());
+      status = 2;
+    } else if (!loaded) {
       std::string fallback = engine.resources().setting("fallbackScene", "");
-      if (fallback.empty() || fallback == first || !engine.loadSceneNow(fallback))
-        fb::logLine("football: starting with an empty scene");
+      loaded = !fallback.empty() && fallback != first && engine.loadSceneNow(fallback);
+      if (!loaded) {
+        std::fprintf(stderr, "football: neither the first scene \"%s\" nor the fallback scene \"%s\" loads\n",
+                     first.c_str(), fallback.c_str());
+        status = 1;
+      }
     }
 
     Gamepads pads;
@@ -378,7 +398,7 @@ int main(int argc, char** argv) {
     };
 
     Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
+    bool running = loaded;
     for (long frame = 0; running && !engine.quitRequested(); ++frame) {
       if (opt.frames > 0 && frame >= opt.frames) break;
       if (!opt.screenshots.empty() &&
@@ -474,12 +494,12 @@ int main(int argc, char** argv) {
       engine.frame(measured ? 1.0f / 60.0f : std::min(dt, 0.1f));
     }
     for (const Options::Shot& shot : opt.screenshots)
-      if (!shot.done) {
+      if (loaded && !shot.done) {
         fb::logLine("football: the run ended before %.2f s; %s not written", shot.at, shot.file.c_str());
         status = 1;
       }
 
-    if (opt.frames > 0) {
+    if (loaded && opt.frames > 0) {
       // The same number of empty frames (clear and swap) in the same window, for reference.
       std::vector<double> emptyMs;
       emptyMs.reserve(frameMs.size() + 1);
