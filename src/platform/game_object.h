@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -89,8 +90,10 @@ class GameObject : public Handled {
   template <class T>
   T* getComponent() const {
     // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
+    // Spelled through T so that clang checks the typeid where Component is complete.
+    using Base = std::conditional_t<sizeof(T) != 0, Component, T>;
     for (const auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      if (typeid(*static_cast<const Base*>(c.get())) == typeid(T)) return static_cast<T*>(c.get());
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

@@ -70,6 +70,7 @@ TEST_F(SceneLoaderTest, BadFilesAreRefusedWithTheObjectAndFieldNamed) {
       {R"({"objects": [{"name": "X", "components": [{"type": "Goal", "ingame": "Missing"}]}]})", "'Missing'"},
       {R"({"objects": [{"name": "X", "position": [1, 2]}]})", "position"},
       {R"({"objects": [{"name": "X", "colour": 1}]})", "colour"},
+      {R"({"objects": [{"name": [0, 0, -19]}]})", "\"name\" must be a string"},
       {R"({"objects": [{"prefab": "NoPrefab"}]})", "NoPrefab"},
       {R"({"objects": [{"prefab": "Player", "set": {"Arm": {}}}]})", "Arm"},
       {R"({"objects": [{"name": "X", "components": [{"type": "UIButton", "onClick": [{"target": "X", "component": "UIButton", "op": "Explode"}]}]}]})", "Explode"},
