@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,17 +17,22 @@
 
 namespace {
 
-// A folder of our own on a memory file system where there is one: every save syncs to disk.
+// A folder of our own on a memory file system where there is one: every save syncs to disk. It
+// outlives every static (the exit handler removes it), so it is never destroyed.
 const std::string& folder() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
                                                                                : std::filesystem::temp_directory_path();
-    std::filesystem::path d = base / ("fb-fuzz-prefs-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d, ec);
-    return d.string();
+    auto* d = new std::string((base / ("fb-fuzz-prefs-" + std::to_string(getpid()))).string());
+    std::filesystem::create_directories(*d, ec);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder(), ignored);
+    });
+    return d;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ for t in "${targets[@]}"; do
     grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|fuzz:|artifact_prefix|Test unit written)" "$log" | head -20 >&2
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$log" | tr '\n' ' ' | sed "s/^/fuzz: $t /"
-  echo
+  echo "fuzz: $t: $(grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" | sed 's/^stat:://' | tr -s ' \n' ' ')"
 done
 exit $status
