@@ -30,21 +30,32 @@ cmake --build "$dir" --parallel "${FB_FUZZ_JOBS:-$(nproc)}" --target "${targets[
 rm -rf "$dir/seeds"
 python3 fuzz/make_seeds.py "$dir/seeds"
 mkdir -p "$dir/findings"
-status=0
-for t in "${targets[@]}"; do
-  corpus="$dir/corpus/$t"  # grows from run to run; new inputs land here
-  mkdir -p "$corpus" "$dir/seeds/$t"
-  extra=()
+# One target a core at a time: each gets its SECONDS of a core, and two cores run four in two turns.
+run() {
+  local t="$1" corpus="$dir/corpus/$1" log="$dir/findings/$1.log" args extra=()
+  mkdir -p "$corpus" "$dir/seeds/$t"  # the corpus grows from run to run; new inputs land there
   [ -d "fuzz/seeds/${t#fuzz_}" ] && extra+=("fuzz/seeds/${t#fuzz_}")
   case "$t" in
     fuzz_roster) args=(-dict=fuzz/xml.dict -max_len=4096) ;;
     *) args=(-dict=fuzz/json.dict -max_len=8192) ;;
   esac
-  log="$dir/findings/$t.log"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$dir/bin/$t" "${args[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" "${extra[@]}" >"$log" 2>&1
+}
+slots="$(nproc)"
+pids=()
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
   echo "fuzz: $t for ${seconds} s"
-  if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$dir/bin/$t" "${args[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t-" "$corpus" "$dir/seeds/$t" "${extra[@]}" >"$log" 2>&1; then
+  run "$t" &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  log="$dir/findings/$t.log"
+  if ! wait "${pids[$i]}"; then
     echo "fuzz: $t found a fault; its report:" >&2
     grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|fuzz:|artifact_prefix|Test unit written)" "$log" | head -20 >&2
     status=1
