@@ -1,11 +1,14 @@
 #include "match/roster.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "platform/number_text.h"
 
 namespace fb {
 
@@ -19,11 +22,9 @@ std::string_view trim(std::string_view s) {
 }
 
 // Decimal point only, whatever the machine's locale says.
-bool parseNumber(const char* text, float& out) {
+bool parseNumber(const std::string& text, float& out) {
   std::string_view s = trim(text);
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
+  return !s.empty() && parseDecimal(s, out);
 }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
@@ -43,16 +44,13 @@ std::string readPlayer(pugi::xml_node e, const std::string& where, RosterEntry& 
     std::string fault = attribute(e, name, where, *value);
     if (!fault.empty()) return fault;
   }
-  // A number of any size or sign is the check's business; only text that is no number at all
-  // makes the file something other than a roster.
-  std::string_view s = trim(out.speedText);
-  double speed = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), speed);
-  if (s.empty() || end != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+  // A number of any size or sign is the check's business; only text that is no number a float
+  // can hold makes the file something other than a roster.
+  float speed = 0;
+  if (!parseNumber(out.speedText, speed))
     return where + " has speed " + inQuotes(out.speedText) + ", not a decimal number";
-  // Beyond even a double, or not a number: the scene's speed is the only sane one left.
-  out.keepSceneSpeed = ec != std::errc() || std::isnan(speed);
-  if (!out.keepSceneSpeed) out.speed = static_cast<float>(std::clamp(speed, -1e9, 1e9));
+  out.keepSceneSpeed = std::isnan(speed);  // no speed to clamp: the scene's is the only sane one
+  if (!out.keepSceneSpeed) out.speed = speed;
   return {};
 }
 
@@ -63,7 +61,7 @@ std::string readColour(pugi::xml_node e, const std::string& where, Color& out) {
     std::string text;
     std::string fault = attribute(e, names[c], where, text);
     if (!fault.empty()) return fault;
-    if (!parseNumber(text.c_str(), rgb[c]) || !(rgb[c] >= 0 && rgb[c] <= 255))
+    if (!parseNumber(text, rgb[c]) || !(rgb[c] >= 0 && rgb[c] <= 255))
       return where + " has " + names[c] + " " + inQuotes(text) + ", not a number from 0 to 255";
   }
   out = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
@@ -98,10 +96,12 @@ long lineOf(const std::string& text, ptrdiff_t offset) {
   return 1 + std::count(text.begin(), end, '\n');
 }
 
+// The shortest text of a range end, with a point whatever the locale.
 std::string speedWord(float v) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  return ec == std::errc() ? std::string(text, end) : std::string("?");
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << v;
+  return out.str();
 }
 
 }  // namespace
