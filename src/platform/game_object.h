@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -87,13 +86,13 @@ class GameObject : public Handled {
   bool activeInHierarchy() const;
   void setActive(bool active);
 
-  template <class T>
+  // C is Component, named as a parameter so that typeid waits for its definition (clang checks
+  // non-dependent expressions where the template is written).
+  template <class T, class C = Component>
   T* getComponent() const {
     // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
-    // Spelled through T so that clang checks the typeid where Component is complete.
-    using Base = std::conditional_t<sizeof(T) != 0, Component, T>;
     for (const auto& c : components_)
-      if (typeid(*static_cast<const Base*>(c.get())) == typeid(T)) return static_cast<T*>(c.get());
+      if (typeid(static_cast<const C&>(*c)) == typeid(T)) return static_cast<T*>(c.get());
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
