@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libbullet-dev libpugixml-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri python3)
+  xvfb xauth libgl1-mesa-dri python3
+  clang-14 libfuzzer-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in an optimised build with warnings as errors,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target runs briefly
+# from its seeds (scripts/fuzz.sh; about two minutes on two cores, most of it the clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -14,3 +15,5 @@ scripts/setup.sh build-asan -DFB_WERROR=ON -DFB_SANITIZE=ON -DFB_BENCH=OFF -DCMA
   -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600
+
+scripts/fuzz.sh 10

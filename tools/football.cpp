@@ -23,6 +23,7 @@
 #include "training_runner.h"
 #include "game_types.h"
 #include "platform/engine.h"
+#include "platform/first_scene.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/render/gl.h"
@@ -287,6 +288,7 @@ struct Game {
   SDL_GLContext gl = nullptr;
   bool measured = false;
   int status = 0;
+  bool loaded = true;  // false: nothing to play, so no frames
   std::unique_ptr<fb::Engine> engine;
   std::unique_ptr<fb::Renderer> renderer;  // made and dropped while the context is current
   Gamepads pads;
@@ -364,11 +366,21 @@ void Game::start() {
     fb::RunState::Selected_Level_No = opt.trainingLevel;
     if (opt.scene.empty()) opt.scene = "Training_Gameplay";
   }
-  std::string first = opt.scene.empty() ? engine->resources().setting("firstScene", "Football_Match") : opt.scene;
-  if (!engine->loadSceneNow(first)) {
+  // A scene asked for by name that does not load ends the run; the settings' first scene gives
+  // way to the fallback scene, and with nothing loadable there is nothing to play.
+  std::string first = opt.scene.empty() ? fb::firstScene(engine->resources()) : opt.scene;
+  loaded = engine->loadSceneNow(first);
+  if (!loaded && !opt.scene.empty()) {
+    std::fprintf(stderr, "football: scene \"%s\" could not be loaded (the line above says why)\n", first.c_str());
+    status = 2;
+  } else if (!loaded) {
     std::string fallback = engine->resources().setting("fallbackScene", "");
-    if (fallback.empty() || fallback == first || !engine->loadSceneNow(fallback))
-      fb::logLine("football: starting with an empty scene");
+    loaded = !fallback.empty() && fallback != first && engine->loadSceneNow(fallback);
+    if (!loaded) {
+      std::fprintf(stderr, "football: neither the first scene \"%s\" nor the fallback scene \"%s\" loads\n",
+                   first.c_str(), fallback.c_str());
+      status = 1;
+    }
   }
 
   for (int i = 0; i < SDL_NumJoysticks(); ++i) pads.added(i);
@@ -487,7 +499,7 @@ void Game::scripted(fb::Input& in) {
 }
 
 bool Game::frame() {
-  if (engine->quitRequested()) return false;
+  if (!loaded || engine->quitRequested()) return false;
   if (opt.frames > 0 && frameNo >= opt.frames) return false;
   if (!opt.screenshots.empty() &&
       std::all_of(opt.screenshots.begin(), opt.screenshots.end(), [](const Options::Shot& s) { return s.done; }))
@@ -517,11 +529,11 @@ bool Game::frame() {
 
 void Game::finish() {
   for (const Options::Shot& shot : opt.screenshots)
-    if (!shot.done) {
+    if (loaded && !shot.done) {
       fb::logLine("football: the run ended before %.2f s; %s not written", shot.at, shot.file.c_str());
       status = 1;
     }
-  if (opt.frames <= 0) return;
+  if (!loaded || opt.frames <= 0) return;
   // The same number of empty frames (clear and swap) in the same window, for reference.
   std::vector<double> emptyMs;
   emptyMs.reserve(frameMs.size() + 1);
@@ -557,6 +569,15 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, opt)) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  // A mistyped scene is the command line's fault: say so before opening anything.
+  if (!opt.scene.empty()) {
+    fb::Resources content;
+    if (!fb::sceneExists(content, opt.scene)) {
+      std::fprintf(stderr, "football: no scene \"%s\" in %s; the scenes are: %s\n", opt.scene.c_str(),
+                   content.fullPath("scenes").c_str(), fb::sceneList(content).c_str());
+      return 2;
+    }
   }
   if (!fb::runsInBrowser() && !haveDisplay()) {
     std::fprintf(stderr,

@@ -7,6 +7,7 @@
 
 #include "game_types.h"
 #include "platform/engine.h"
+#include "platform/first_scene.h"
 #include "platform/resources.h"
 #include "platform/menu_navigator.h"
 #include "platform/run_vars.h"
@@ -52,7 +53,8 @@ Json prefValue(const PrefStore& p, const std::string& key) {
 
 class Runner {
  public:
-  Runner(Engine& e, std::ostream& out, float frameTime) : engine_(e), out_(out), frameTime_(frameTime) {}
+  Runner(Engine& e, std::ostream& out, float frameTime, long maxFrames)
+      : engine_(e), out_(out), frameTime_(frameTime), framesLeft_(maxFrames) {}
 
   void step(const Json& s) {
     if (!s.is_object()) fail("a step is a JSON object");
@@ -79,6 +81,14 @@ class Runner {
  private:
   void frame() { engine_.frame(frameTime_); }
 
+  void runFrames(double n, const char* what) {
+    if (n > static_cast<double>(framesLeft_))
+      fail(std::string(what) + " would run the scenario past its " + std::to_string(framesLeft_) + " frames left");
+    long frames = std::lround(n);
+    framesLeft_ -= frames;
+    for (long i = 0; i < frames; ++i) frame();
+  }
+
   // {"pref": {"IsTrainingModeCompletedd": 1}}: saved keys written between frames, as a reward would.
   void prefs(const Json& p) {
     if (!p.is_object()) fail("\"pref\" maps saved keys to values");
@@ -86,15 +96,14 @@ class Runner {
   }
 
   void advanceFrames(const Json& n) {
-    if (!n.is_number_integer() || n.get<long>() < 0) fail("\"frames\" needs a whole number of frames");
-    for (long i = 0; i < n.get<long>(); ++i) frame();
+    if (!n.is_number_integer() || n.get<double>() < 0) fail("\"frames\" needs a whole number of frames");
+    runFrames(n.get<double>(), "\"frames\"");
   }
 
   void advanceSeconds(const Json& t) {
     if (!t.is_number() || t.get<double>() < 0) fail("\"seconds\" needs a number of seconds");
     // Whole frames of the scenario's frame time, rounded to the nearest: 1 s at 0.02 is 50 frames.
-    long frames = std::lround(t.get<double>() / frameTime_);
-    for (long i = 0; i < frames; ++i) frame();
+    runFrames(std::round(t.get<double>() / frameTime_), "\"seconds\"");
   }
 
   void axes(const Json& a) {
@@ -283,18 +292,24 @@ class Runner {
   Engine& engine_;
   std::ostream& out_;
   float frameTime_;
+  long framesLeft_;
 };
 
 }  // namespace
 
-int runScenario(const Json& sc, std::ostream& out, std::ostream& err) {
+int runScenario(const Json& sc, std::ostream& out, std::ostream& err, long maxFrames) {
   registerGameTypes();
   if (!sc.is_object()) {
     err << "scenario: the file must hold a JSON object\n";
     return 2;
   }
+  if (sc.contains("seed") && !sc["seed"].is_number_unsigned()) {
+    err << "scenario: \"seed\" must be a whole number of 0 or more\n";
+    return 2;
+  }
   uint64_t seed = sc.value("seed", 1ull);
-  float frameTime = sc.value("frameTime", 1.0f / 60.0f);
+  const Json frameTimeValue = sc.value("frameTime", Json(1.0f / 60.0f));
+  const double frameTime = frameTimeValue.is_number() ? frameTimeValue.get<double>() : 0;
   if (!(frameTime > 0) || frameTime > 1) {
     err << "scenario: \"frameTime\" must be above 0 and at most 1 second\n";
     return 2;
@@ -336,9 +351,9 @@ int runScenario(const Json& sc, std::ostream& out, std::ostream& err) {
       }
     }
     std::string first = sc.contains("scene") ? sc["scene"].get<std::string>()
-                                             : engine.resources().setting("firstScene", "Football_Match");
+                                             : firstScene(engine.resources());
     if (!engine.loadSceneNow(first)) fail("scene \"" + first + "\" could not be loaded (see the log line above)");
-    Runner runner(engine, out, frameTime);
+    Runner runner(engine, out, static_cast<float>(frameTime), maxFrames);
     phase = "step";
     if (sc.contains("steps") && !sc["steps"].is_array()) fail("\"steps\" must be an array");
     for (const Json& s : sc.value("steps", Json::array())) {

@@ -14,8 +14,14 @@ struct ScenarioError {
   std::string message;  // empty: no error
 };
 
+// More frames than any scenario needs (55 hours of play at 0.02 s), so a slip of the pen such
+// as "seconds": 1e12 is refused instead of running for ever.
+inline constexpr long kScenarioMaxFrames = 10'000'000;
+
 // Returns 0 on success, 2 for a bad scenario (the message, naming the step, goes to `err`).
-int runScenario(const nlohmann::json& scenario, std::ostream& out, std::ostream& err);
+// A step that would take the run past `maxFrames` frames in all is refused before it runs.
+int runScenario(const nlohmann::json& scenario, std::ostream& out, std::ostream& err,
+                long maxFrames = kScenarioMaxFrames);
 int runScenarioFile(const std::string& path, std::ostream& out, std::ostream& err);
 
 }  // namespace fb

@@ -2,23 +2,20 @@
 // shirt-number texture and up to eight kit colours ("colors"), and may carry a second kit
 // ("colors2") that the away side wears when its first shirt clashes with the home shirt. A
 // roster is checked whole before anything is applied, so a broken file leaves that side exactly
-// as the scene built it; a broken second kit is only left out.
+// as the scene built it; a broken second kit is only left out. Values no match should get (no
+// players, too many, wild speeds, unknown roles) are mended and told in one line per roster.
 #include <algorithm>
-#include <cmath>
 #include <optional>
-#include <pugixml.hpp>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "match/core_game.h"
 #include "match/kit_contrast.h"
 #include "match/player.h"
+#include "match/roster.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/mesh_renderer.h"
-#include "platform/number_text.h"
 #include "state/saved_keys.h"
 #include "state/team_names.h"
 
@@ -26,122 +23,7 @@ namespace fb {
 
 namespace {
 
-constexpr size_t kKitColours = 8;
 constexpr Color kNoColour{0, 0, 0, 0};
-
-struct RosterEntry {
-  std::string name, skin, type;
-  float speed = 0;
-};
-
-struct Roster {
-  std::vector<RosterEntry> players;
-  std::vector<Color> colors;
-  std::vector<Color> colors2;  // the second kit; empty when there is none
-  std::string colors2Fault;    // why a second kit present in the file was left out
-};
-
-std::string_view trim(std::string_view s) {
-  const char* space = " \t\r\n";
-  size_t from = s.find_first_not_of(space);
-  if (from == std::string_view::npos) return {};
-  return s.substr(from, s.find_last_not_of(space) - from + 1);
-}
-
-// Decimal point only, whatever the machine's locale says.
-bool parseNumber(const char* text, float& out) {
-  std::string_view s = trim(text);
-  if (s.empty()) return false;
-  return parseDecimal(s, out) && std::isfinite(out);
-}
-
-std::string quoted(const char* s) { return std::string("\"") + s + "\""; }
-
-// The attribute's text, or a fault naming what is missing.
-std::string attribute(pugi::xml_node e, const char* name, const std::string& where, std::string& out) {
-  pugi::xml_attribute a = e.attribute(name);
-  if (!a) return where + " has no " + quoted(name) + " attribute";
-  out = a.value();
-  return {};
-}
-
-std::string readPlayer(pugi::xml_node e, const std::string& where, RosterEntry& out) {
-  std::string speed;
-  const std::pair<const char*, std::string*> fields[] = {
-      {"name", &out.name}, {"skin", &out.skin}, {"speed", &speed}, {"type", &out.type}};
-  for (const auto& [name, value] : fields) {
-    std::string fault = attribute(e, name, where, *value);
-    if (!fault.empty()) return fault;
-  }
-  if (!parseNumber(speed.c_str(), out.speed) || out.speed < 0)
-    return where + " has speed " + quoted(speed.c_str()) + ", not a decimal number of 0 or more";
-  return {};
-}
-
-std::string readColour(pugi::xml_node e, const std::string& where, Color& out) {
-  float rgb[3] = {};
-  const char* names[3] = {"red", "green", "blue"};
-  for (int c = 0; c < 3; ++c) {
-    std::string text;
-    std::string fault = attribute(e, names[c], where, text);
-    if (!fault.empty()) return fault;
-    if (!parseNumber(text.c_str(), rgb[c]) || rgb[c] < 0 || rgb[c] > 255)
-      return where + " has " + names[c] + " " + quoted(text.c_str()) + ", not a number from 0 to 255";
-  }
-  out = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
-  return {};
-}
-
-// Every child of a list must be an element; `read` checks one entry.
-template <class T, class Read>
-std::string readList(pugi::xml_node list, const char* listName, Read read, std::vector<T>& out) {
-  int index = 0;
-  for (pugi::xml_node e : list.children()) {
-    std::string where = std::string(listName) + " entry " + std::to_string(index++);
-    if (e.type() != pugi::node_element) return "<" + std::string(listName) + "> holds text, not only elements";
-    T value{};
-    std::string fault = read(e, where + " <" + e.name() + ">", value);
-    if (!fault.empty()) return fault;
-    out.push_back(std::move(value));
-  }
-  return {};
-}
-
-std::string readKit(pugi::xml_node list, const char* listName, std::vector<Color>& out) {
-  std::string fault = readList(list, listName, readColour, out);
-  if (fault.empty() && out.size() > kKitColours)
-    fault = std::to_string(out.size()) + " colours in <" + listName + ">, at most " + std::to_string(kKitColours) +
-            " fit a kit";
-  return fault;
-}
-
-long lineOf(const std::string& text, ptrdiff_t offset) {
-  auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
-  return 1 + std::count(text.begin(), end, '\n');
-}
-
-std::string parseRoster(const std::string& text, Roster& out) {
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration);
-  if (!parsed)
-    return "not well-formed XML at line " + std::to_string(lineOf(text, parsed.offset)) + ": " + parsed.description();
-  // The roster is the node after the XML declaration; its name does not matter.
-  pugi::xml_node root = doc.first_child().next_sibling();
-  if (root.type() != pugi::node_element) return "no roster element after the XML declaration";
-  pugi::xml_node players = root.child("players");
-  pugi::xml_node colors = root.child("colors");
-  if (!players) return "the roster element has no <players>";
-  if (!colors) return "the roster element has no <colors>";
-  std::string fault = readList(players, "players", readPlayer, out.players);
-  if (fault.empty()) fault = readKit(colors, "colors", out.colors);
-  if (!fault.empty()) return fault;
-  if (pugi::xml_node second = root.child("colors2")) {
-    out.colors2Fault = readKit(second, "colors2", out.colors2);
-    if (!out.colors2Fault.empty()) out.colors2.clear();
-  }
-  return {};
-}
 
 std::string readRoster(const std::string& path, Roster& out) {
   const Resources& res = Engine::current().resources();
@@ -153,6 +35,16 @@ std::string readRoster(const std::string& path, Roster& out) {
 Player* playerAt(const std::vector<Ref<Player>>& side, int index) {
   if (index < 0 || index >= static_cast<int>(side.size())) return nullptr;
   return side[static_cast<size_t>(index)].get();
+}
+
+// One line for all of a roster's mends; a file wrong everywhere shows its first few.
+void logNotes(const std::string& path, const char* side, const std::vector<std::string>& notes) {
+  constexpr size_t kShown = 3;
+  if (notes.empty()) return;
+  std::string text;
+  for (size_t i = 0; i < notes.size() && i < kShown; ++i) text += (i ? "; " : "") + notes[i];
+  if (notes.size() > kShown) text += "; and " + std::to_string(notes.size() - kShown) + " more";
+  logLine("roster %s (the %s side) mended: %s", path.c_str(), side, text.c_str());
 }
 
 using ChooseFn = void (CoreGame::*)(int, const std::string&, const std::string&, const std::string&, GameObject*);
@@ -174,6 +66,7 @@ bool applyRoster(CoreGame& core, const std::string& path, const char* side, std:
   if (!roster.colors2Fault.empty())
     logLine("roster %s: second kit left out, the %s side wears its first kit: %s", path.c_str(), side,
             roster.colors2Fault.c_str());
+  logNotes(path, side, checkRoster(roster));
   // Colours first: every player of the side is painted with the new kit.
   const std::vector<Color>& kit = kitToWear(roster, rival);
   if (colors.size() < kKitColours) colors.resize(kKitColours, kNoColour);
@@ -182,7 +75,8 @@ bool applyRoster(CoreGame& core, const std::string& path, const char* side, std:
     const RosterEntry& e = roster.players[k];
     int i = static_cast<int>(k);
     (core.*choose)(i, e.name, e.skin, e.type, nullptr);
-    if (Player* p = i >= 1 ? playerAt(players, i - 1) : nullptr) p->Speed = e.speed;
+    if (Player* p = i >= 1 ? playerAt(players, i - 1) : nullptr)
+      if (!e.keepSceneSpeed) p->Speed = e.speed;
   }
   return true;
 }

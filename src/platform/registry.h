@@ -3,6 +3,9 @@
 // headless runner all go through it. Values cross it as JSON; references as object paths.
 #pragma once
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,11 +96,26 @@ struct FieldCodec;
       return {};                                                                \
     }                                                                           \
   };
-FB_SIMPLE_CODEC(bool, j.is_boolean() || j.is_number_integer())
-FB_SIMPLE_CODEC(int, j.is_number_integer())
-FB_SIMPLE_CODEC(float, j.is_number())
+// Numbers must fit the field: an int holds no 1e10, a float no 1e300 (narrowing those is
+// undefined), and a flag written as a number is 0 or 1.
+FB_SIMPLE_CODEC(int, j.is_number_integer() && j.get<double>() >= INT_MIN && j.get<double>() <= INT_MAX)
+FB_SIMPLE_CODEC(float, j.is_number() && std::abs(j.get<double>()) <= FLT_MAX)
 FB_SIMPLE_CODEC(std::string, j.is_string())
 #undef FB_SIMPLE_CODEC
+template <>
+struct FieldCodec<bool> {
+  static Json get(const bool& v) { return v; }
+  static std::string set(bool& v, const Json& j, const RefResolver&) {
+    if (j.is_boolean()) {
+      v = j.get<bool>();
+    } else if (j.is_number_integer() && (j == 0 || j == 1)) {
+      v = j == 1;
+    } else {
+      return "expected bool (true, false, 0 or 1)";
+    }
+    return {};
+  }
+};
 
 template <>
 struct FieldCodec<Vec2> {

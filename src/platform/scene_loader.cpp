@@ -79,7 +79,8 @@ class Builder {
   // file is the instance root, the base of its "./" paths.
   bool build(const Json& j, Transform* parent, GameObject* base, const std::string& where, GameObject*& out) {
     if (!j.is_object()) return fail(where, "an object entry must be a JSON object");
-    std::string name = j.value("name", std::string("Object"));
+    // A name of another type is the header's to report; the object needs some name until then.
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "Object";
     out = &scene_.createObject(name, parent);
     GameObject* myBase = base ? base : out;
     std::string path = where.empty() ? name : where + "/" + name;

@@ -241,7 +241,7 @@ class RosterFiles : public World {
         players += std::string(i ? "," : "") + R"({"prefab": "Kit", "name": "P)" + std::to_string(i) +
                    R"(", "tag": ")" + (side[0] == 'H' ? "PlayerTeam1" : "OponentTeam") +
                    R"(", "set": {"": {"Player": {"Name": "Scene )" + std::to_string(i) +
-                   R"(", "type": "MIDDLER", "Speed": 0.5}}}})";
+                   R"(", "type": "MIDDLER", "Speed": 0.75}}}})";
       objects += R"(,{"name": ")" + std::string(side) + R"(", "children": [)" + players + "]}";
     }
     load(R"({"objects": [{"name": "InGame", "tag": "MainCamera", "components": [{"type": "CoreGame",
@@ -260,7 +260,7 @@ class RosterFiles : public World {
     Player& p = player(side, i);
     EXPECT_EQ(p.Name, "Scene " + std::to_string(i)) << what;
     EXPECT_EQ(p.type, TypePlayer::MIDDLER) << what;
-    EXPECT_EQ(p.Speed, 0.5f) << what;
+    EXPECT_EQ(p.Speed, 0.75f) << what;
     EXPECT_EQ(material(side, i, 0).getColor("_Color"), (Color{0.5f, 0.5f, 0.5f, 1})) << what;
     EXPECT_FALSE(material(side, i, 0).hasColor("_UnlitColor")) << what;
     EXPECT_EQ(material(side, i, 0).getTexture("_DetailMaskTex"), "Textures/Numbers/scene") << what;
@@ -413,8 +413,8 @@ TEST_F(RosterFiles, ABrokenRosterLeavesItsSideAsBuiltAndSaysWhyOnce) {
       {"missing speed", roster(keeper + "<p name=\"A\" skin=\"n2\" type=\"Striker\"/>", red), "\"speed\""},
       {"speed is a word", roster(keeper + entry("A", "n2", "fast", "Striker"), red), "\"fast\""},
       {"decimal comma", roster(keeper + entry("A", "n2", "1,5", "Striker"), red), "\"1,5\""},
-      {"speed not a number", roster(keeper + entry("A", "n2", "nan", "Striker"), red), "\"nan\""},
-      {"negative speed", roster(keeper + entry("A", "n2", "-1", "Striker"), red), "\"-1\""},
+      {"speed with a unit", roster(keeper + entry("A", "n2", "1.2m/s", "Striker"), red), "\"1.2m/s\""},
+      {"speed past a float", roster(keeper + entry("A", "n2", "1e999", "Striker"), red), "\"1e999\""},
       {"colour above 255", roster(keeper, colour(300, 0, 0)), "\"300\""},
       {"missing blue", roster(keeper, "<c red=\"1\" green=\"2\"/>"), "\"blue\""},
       {"nine colours", roster(keeper, red + red + red + red + red + red + red + red + red), "9 colours"},
@@ -433,6 +433,63 @@ TEST_F(RosterFiles, ABrokenRosterLeavesItsSideAsBuiltAndSaysWhyOnce) {
     EXPECT_TRUE(mentions(logs, c.fault)) << c.what << ": " << logs[0];
     EXPECT_TRUE(mentions(logs, "plays as France")) << c.what << ": " << logs[0];
   }
+}
+
+TEST_F(RosterFiles, ValuesNoMatchShouldGetAreMendedInOneLine) {
+  const std::string keeper = entry("K", "k1", "1", "GoalKeeper");
+  const std::string red = colour(255, 0, 0);
+  std::string fifty;
+  for (int k = 0; k < 50; ++k) fifty += entry("E" + std::to_string(k), "n2", "1.5", "Striker");
+  struct Case {
+    const char* what;
+    std::string players;
+    const char* name;  // of the first outfield player afterwards
+    float speed;
+    TypePlayer type;
+    const char* note;  // empty: no line at all
+  } cases[] = {
+      {"a sane entry", keeper + entry("A", "n2", "1.25", "Striker"), "A", 1.25f, TypePlayer::ATTACKER, ""},
+      {"no entries", "", "Scene 0", 0.75f, TypePlayer::MIDDLER, "no player entry after the keeper's"},
+      {"the keeper alone", keeper, "Scene 0", 0.75f, TypePlayer::MIDDLER, "no player entry after the keeper's"},
+      {"fifty entries", fifty, "E1", 1.5f, TypePlayer::ATTACKER, "50 player entries, at most 12"},
+      {"speed 1e30", keeper + entry("A", "n2", "1e30", "Striker"), "A", 2.0f, TypePlayer::ATTACKER, "clamped to 2"},
+      {"speed inf", keeper + entry("A", "n2", "inf", "Striker"), "A", 2.0f, TypePlayer::ATTACKER, "clamped to 2"},
+      {"speed 0", keeper + entry("A", "n2", "0", "Striker"), "A", 0.5f, TypePlayer::ATTACKER, "clamped to 0.5"},
+      {"negative speed", keeper + entry("A", "n2", "-1", "Striker"), "A", 0.5f, TypePlayer::ATTACKER, "clamped to 0.5"},
+      {"speed nan", keeper + entry("A", "n2", "nan", "Striker"), "A", 0.75f, TypePlayer::ATTACKER,
+       "speed \"nan\" is no usable number, the scene's speed stays"},
+      {"an unknown role", keeper + entry("A", "n2", "1", "Goalie"), "A", 1.0f, TypePlayer::MIDDLER,
+       "type \"Goalie\" is none of Defender, Middler, Striker"},
+      {"a role in lower case", keeper + entry("A", "n2", "1", "striker"), "A", 1.0f, TypePlayer::MIDDLER,
+       "type \"striker\""},
+  };
+  for (const Case& c : cases) {
+    logs.clear();
+    start(roster(c.players, red));
+    Player& p = player("Home", 0);
+    EXPECT_EQ(p.Name, c.name) << c.what;
+    EXPECT_EQ(p.Speed, c.speed) << c.what;
+    EXPECT_EQ(p.type, c.type) << c.what;
+    // The team and its kit stay whatever was mended.
+    EXPECT_EQ(core().homeTeamName, "Home") << c.what;
+    EXPECT_EQ(core().colorsTeamLocal[0], kRed) << c.what;
+    if (*c.note == 0) {
+      EXPECT_TRUE(logs.empty()) << c.what << ": " << logs[0];
+      continue;
+    }
+    ASSERT_EQ(logs.size(), 1u) << c.what;
+    EXPECT_TRUE(mentions(logs, "roster Teams/Home (the home side) mended")) << c.what << ": " << logs[0];
+    EXPECT_TRUE(mentions(logs, c.note)) << c.what << ": " << logs[0];
+  }
+}
+
+TEST_F(RosterFiles, AFileWrongEverywhereShowsItsFirstMendsAndCountsTheRest) {
+  std::string players = entry("K", "k1", "1", "GoalKeeper");
+  for (int k = 1; k <= 4; ++k) players += entry("E" + std::to_string(k), "n2", "9", "Winger");
+  start(roster(players, colour(255, 0, 0)));
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_TRUE(mentions(logs, "; and 5 more")) << logs[0];
+  EXPECT_EQ(player("Home", 2).Speed, 2.0f);
 }
 
 TEST_F(RosterFiles, AnEmptySavedTeamNameFindsNoRoster) {

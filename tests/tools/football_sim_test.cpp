@@ -117,6 +117,11 @@ TEST(FootballSim, BadScenariosStopWithTheStepNamed) {
       {"step", R"({"steps": [{"dance": 1}]})", "unknown step"},
       {"network", R"({"network": "maybe"})", "network"},
       {"noAds", R"({"adsLayer": false, "steps": [{"probe": "ads"}]})", "without an advertising layer"},
+      {"seed", R"({"seed": "x"})", "\"seed\" must be a whole number"},
+      {"negativeSeed", R"({"seed": -1})", "\"seed\" must be a whole number"},
+      {"frameTime", R"({"frameTime": "fast"})", "\"frameTime\" must be above 0"},
+      {"frames", R"({"steps": [{"frames": 100000000000}]})", "\"frames\" would run the scenario past its"},
+      {"seconds", R"({"steps": [{"seconds": 1e300}]})", "step 1 {\"seconds\":1e+300}: \"seconds\" would run"},
   };
   for (const Case& c : cases) {
     SimRun r = sim("scenario " + scenarioFile(c.name, c.text));
