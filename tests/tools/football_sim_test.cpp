@@ -2,8 +2,6 @@
 // byte on every run, and bad scenarios stop with exit code 2 and a message naming the step.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,12 +9,11 @@
 
 #include <unistd.h>
 
+#include "support/run_command.h"
+
 namespace {
 
-struct SimRun {
-  int code;
-  std::string out;
-};
+using SimRun = fb::test::CommandRun;
 
 // The build's paths, read at run time: GCC 12 warns falsely (-Warray-bounds) about copying a
 // string literal of some lengths into a std::string, and these lengths depend on the checkout.
@@ -31,16 +28,7 @@ const std::string& testDir() {
 
 // `redirect` says where standard error goes.
 SimRun simRedirected(const std::string& args, const std::string& redirect) {
-  std::string cmd = simPath() + " " + args + " " + redirect;
-  SimRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return fb::test::runCommand(simPath() + " " + args + " " + redirect);
 }
 
 // Standard error joins the output unless `quiet`.

@@ -3,30 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace {
 
-struct GameRun {
-  int code;
-  std::string out;
-};
+using GameRun = fb::test::CommandRun;
 
 // No display: a run that got past its arguments stops with exit code 1 instead of opening one.
 GameRun runGame(const std::string& args) {
   static const std::string path = FB_GAME_PATH;
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + path + " " + args + " 2>&1";
-  GameRun r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return fb::test::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + path + " " + args + " 2>&1");
 }
 
 TEST(FootballGame, ASceneTheContentLacksStopsWithExitCodeTwoAndTheList) {
