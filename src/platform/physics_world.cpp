@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -34,6 +36,12 @@ constexpr float kSleepAngular = 0.1f;
 constexpr float kCcdThresholdFraction = 0.5f;
 constexpr float kSweptRadiusFraction = 0.95f;
 constexpr size_t kEventReserve = 256;
+// The broadphase keeps each moving box this much larger than the body and looks at it again only
+// when the body leaves it. Bullet's 5 cm is less than a running player covers in a step, so every
+// player's box was re-sorted and matched against the scenery every step; with 20 cm that happens
+// every few steps, for a few more pairs that the exact tests then find apart. Process-wide, set once
+// with the combining rules.
+constexpr float kBroadphaseMargin = 0.2f;
 
 // Collision filter groups. Bullet's defaults keep static and kinematic bodies
 // apart, which would hide players from scenery and from each other.
@@ -440,6 +448,11 @@ struct PhysicsWorld::Impl {
   };
 
   btDefaultCollisionConfiguration config;
+  // Bullet's default configuration meets a sphere and a box (the ball and every wall, post and
+  // the pitch) with its general convex test: an iterative search, and a penetration solver when the
+  // ball sinks into its margin, which it does resting on the pitch. Its own sphere-box test finds
+  // the same closest points directly; the spheres-only triggers use the same test.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -481,14 +494,19 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::Impl::Impl() {
-  // Bullet's combining rules are process-wide: set once, so worlds on several threads never race.
+  // Bullet's combining rules and broadphase margin are process-wide: set once, so worlds on several
+  // threads never race.
   [[maybe_unused]] static const bool combiningSet = [] {
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     gCalculateCombinedFrictionCallback = &averageFriction;
+    gDbvtMargin = kBroadphaseMargin;
     return true;
   }();
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&familyFilter);
   // Static scenery never moves by itself; setTransform refreshes a box when it is moved.
   world.setForceUpdateAllAabbs(false);
