@@ -179,7 +179,14 @@ struct BodyRecord {
   bool aabbStale = false;
   // Dynamic and awake in the last step, so Bullet moved it.
   bool moved = false;
+  // The angular velocity Bullet derived for this kinematic body the last time it stood still, and
+  // the Bullet transform it stood at.
+  bool stillKnown = false;
+  btTransform stillPose;
+  btVector3 stillAngular;
 };
+
+bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof(btTransform)) == 0; }
 
 // A lone shape at the body origin (the ball) is used directly: Bullet's CCD only sweeps convex
 // bodies, and a compound costs a box update per child and compound pair tests.
@@ -315,6 +322,32 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
+
+  // Bullet derives each kinematic body's velocity from its move into the step, through a matrix
+  // inverse whose rounding gives a body that stands still a tiny spin. Standing at the same pose
+  // as the last time it stood still, a body gets the same answer, so that one is kept and reused:
+  // bit for bit what Bullet would compute.
+  void saveKinematicState(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
+      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
+      const btTransform& now = b->getWorldTransform();
+      bool still = r && samePose(now, b->getInterpolationWorldTransform());
+      if (still && r->stillKnown && samePose(now, r->stillPose)) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(r->stillAngular);
+        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b->setInterpolationAngularVelocity(r->stillAngular);
+        continue;
+      }
+      b->saveKinematicState(dt);
+      if (!still) continue;
+      r->stillKnown = true;
+      r->stillPose = now;
+      r->stillAngular = b->getAngularVelocity();
+    }
+  }
 
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
