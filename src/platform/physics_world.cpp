@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -34,6 +36,12 @@ constexpr float kSleepAngular = 0.1f;
 constexpr float kCcdThresholdFraction = 0.5f;
 constexpr float kSweptRadiusFraction = 0.95f;
 constexpr size_t kEventReserve = 256;
+// The broadphase keeps each moving box this much larger than the body and looks at it again only
+// when the body leaves it. Bullet's 5 cm is less than a running player covers in a step, so every
+// player's box was re-sorted and matched against the scenery every step; with 20 cm that happens
+// every few steps, for a few more pairs that the exact tests then find apart. Process-wide, set once
+// with the combining rules.
+constexpr float kBroadphaseMargin = 0.2f;
 
 // Collision filter groups. Bullet's defaults keep static and kinematic bodies
 // apart, which would hide players from scenery and from each other.
@@ -153,6 +161,15 @@ struct BodyRecord {
   std::vector<std::unique_ptr<btCollisionShape>> children;  // index = compound child index
   std::unique_ptr<btCompoundShape> compound;                // null when the body uses children[0] directly
   std::unique_ptr<btRigidBody> body;
+  // A static or kinematic body of one placed shape is that shape in Bullet, its Bullet frame the
+  // shape's: Bullet transform = pose * shift. Such a body keeps the pose it was given (Bullet never
+  // moves it), and the pose it entered the last step with, from which its velocity is derived in
+  // the same operations Bullet uses. Every other body's pose is its Bullet transform.
+  bool shifted = false;
+  btTransform shift = btTransform::getIdentity();
+  btTransform pose = btTransform::getIdentity();
+  btTransform stepPose = btTransform::getIdentity();
+  btVector3 shiftedLinear{0, 0, 0};
   // Pose and velocities the body entered the current step with; contact
   // points are computed at that pose, before the collision response.
   glm::vec3 stepOrigin{0.0f};
@@ -162,20 +179,42 @@ struct BodyRecord {
   bool aabbStale = false;
   // Dynamic and awake in the last step, so Bullet moved it.
   bool moved = false;
+  // The angular velocity Bullet derived for this kinematic body the last time it stood still, and
+  // the Bullet transform it stood at.
+  bool stillKnown = false;
+  btTransform stillPose;
+  btVector3 stillAngular;
 };
 
-// Bullet's CCD only sweeps convex bodies, so a lone shape at the body origin
-// (the ball) is used directly; anything else goes into a compound whose
-// child indices map to parts.
-bool needsCompound(const std::vector<ShapeDesc>& shapes) {
+bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof(btTransform)) == 0; }
+
+// A lone shape at the body origin (the ball) is used directly: Bullet's CCD only sweeps convex
+// bodies, and a compound costs a box update per child and compound pair tests.
+bool placedOffOrigin(const std::vector<ShapeDesc>& shapes) {
   const ShapeDesc& s = shapes[0];
   glm::quat q = glm::normalize(s.rotation);
   bool unrotated = std::abs(std::abs(q.w) - 1) < 1e-6f;
   return shapes.size() > 1 || s.center != glm::vec3(0.0f) || !unrotated;
 }
 
-std::unique_ptr<btCompoundShape> makeCompound(const BodyRecord& r) {
-  if (!needsCompound(r.shapes)) return nullptr;
+// A lone placed shape of a body Bullet does not move (a player's capsule above its feet) is also
+// used directly, with the Bullet frame moved onto it. A dynamic one stays a compound: Bullet turns
+// a body about its frame's origin, which must stay the centre of mass the body was given.
+bool shiftable(const BodyRecord& r) {
+  return r.shapes.size() == 1 && r.kind != BodyKind::Dynamic && placedOffOrigin(r.shapes);
+}
+
+// Several shapes, or one placed off the origin of a dynamic body: a compound whose child indices
+// map to parts.
+bool needsCompound(const BodyRecord& r) { return placedOffOrigin(r.shapes) && !shiftable(r); }
+
+btTransform userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
+
+// Sets how the record's shapes sit in Bullet (shift or compound); returns the compound to use.
+std::unique_ptr<btCompoundShape> makeCompound(BodyRecord& r) {
+  r.shifted = shiftable(r);
+  r.shift = r.shifted ? toBt(r.shapes[0].center, r.shapes[0].rotation) : btTransform::getIdentity();
+  if (!needsCompound(r)) return nullptr;
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.children.size()));
   for (size_t i = 0; i < r.children.size(); ++i) {
     compound->addChildShape(toBt(r.shapes[i].center, r.shapes[i].rotation), r.children[i].get());
@@ -255,6 +294,8 @@ void stopMotion(BodyRecord& r) {
   b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
   b.setInterpolationWorldTransform(b.getWorldTransform());
   b.clearForces();
+  r.stepPose = userPose(r);
+  r.shiftedLinear = btVector3(0, 0, 0);
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -281,6 +322,32 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
+
+  // Bullet derives each kinematic body's velocity from its move into the step, through a matrix
+  // inverse whose rounding gives a body that stands still a tiny spin. Standing at the same pose
+  // as the last time it stood still, a body gets the same answer, so that one is kept and reused:
+  // bit for bit what Bullet would compute.
+  void saveKinematicState(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
+      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
+      const btTransform& now = b->getWorldTransform();
+      bool still = r && samePose(now, b->getInterpolationWorldTransform());
+      if (still && r->stillKnown && samePose(now, r->stillPose)) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(r->stillAngular);
+        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b->setInterpolationAngularVelocity(r->stillAngular);
+        continue;
+      }
+      b->saveKinematicState(dt);
+      if (!still) continue;
+      r->stillKnown = true;
+      r->stillPose = now;
+      r->stillAngular = b->getAngularVelocity();
+    }
+  }
 
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
@@ -362,10 +429,12 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 
 bool fitsSpheresOnly(const BodyDesc& d) {
   return d.trigger && d.kind == BodyKind::Static && d.shapes.size() == 1 && d.shapes[0].kind == ShapeKind::Box &&
-         !needsCompound(d.shapes);
+         !placedOffOrigin(d.shapes);
 }
 
-bool loneSphere(const BodyRecord& r) { return !r.compound && r.shapes[0].kind == ShapeKind::Sphere; }
+bool loneSphere(const BodyRecord& r) {
+  return !r.compound && !r.shifted && r.shapes[0].kind == ShapeKind::Sphere;
+}
 
 // Bullet's sphere-box contact (btSphereBoxCollisionAlgorithm) step for step in the same float
 // operations: the sphere centre in the box frame, the closest point of the box shrunk by its
@@ -412,6 +481,11 @@ struct PhysicsWorld::Impl {
   };
 
   btDefaultCollisionConfiguration config;
+  // Bullet's default configuration meets a sphere and a box (the ball and every wall, post and
+  // the pitch) with its general convex test: an iterative search, and a penetration solver when the
+  // ball sinks into its margin, which it does resting on the pitch. Its own sphere-box test finds
+  // the same closest points directly; the spheres-only triggers use the same test.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -443,7 +517,7 @@ struct PhysicsWorld::Impl {
   void wake(BodyRecord& r);
 
   void beginStep(float dt);
-  void sampleKinematicVelocities();
+  void sampleKinematicVelocities(float dt);
   void gatherManifold(const btPersistentManifold& m);
   void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
                        const btManifoldPoint& p);
@@ -453,14 +527,19 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::Impl::Impl() {
-  // Bullet's combining rules are process-wide: set once, so worlds on several threads never race.
+  // Bullet's combining rules and broadphase margin are process-wide: set once, so worlds on several
+  // threads never race.
   [[maybe_unused]] static const bool combiningSet = [] {
     gCalculateCombinedRestitutionCallback = &averageRestitution;
     gCalculateCombinedFrictionCallback = &averageFriction;
+    gDbvtMargin = kBroadphaseMargin;
     return true;
   }();
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   world.getPairCache()->setOverlapFilterCallback(&familyFilter);
   // Static scenery never moves by itself; setTransform refreshes a box when it is moved.
   world.setForceUpdateAllAabbs(false);
@@ -522,7 +601,7 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     if (r) r->moved = false;
     if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
     btRigidBody& b = *r->body;
-    r->stepOrigin = toGlm(b.getWorldTransform().getOrigin());
+    r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) continue;
     if (b.isActive()) {
       b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
@@ -535,11 +614,16 @@ void PhysicsWorld::Impl::beginStep(float dt) {
 
 // Bullet derives a kinematic body's velocity from its move at the start of
 // the step, so it is read afterwards.
-void PhysicsWorld::Impl::sampleKinematicVelocities() {
+void PhysicsWorld::Impl::sampleKinematicVelocities(float dt) {
   for (Slot& s : slots) {
     BodyRecord* r = s.record.get();
     if (!r || !r->enabled || r->kind != BodyKind::Kinematic) continue;
-    r->stepLinear = toGlm(r->body->getLinearVelocity());
+    if (r->shifted) {
+      // Bullet's velocity is the shape centre's; the pose's is derived as Bullet would derive it.
+      r->shiftedLinear = (r->pose.getOrigin() - r->stepPose.getOrigin()) / dt;
+      r->stepPose = r->pose;
+    }
+    r->stepLinear = toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
     r->stepAngular = toGlm(r->body->getAngularVelocity());
   }
 }
@@ -713,9 +797,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->shapes = desc.shapes;
   for (const ShapeDesc& s : desc.shapes) r->children.push_back(makeShape(s));
   r->compound = makeCompound(*r);
+  r->pose = toBt(desc.position, desc.rotation);
 
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*r));
-  info.m_startWorldTransform = toBt(desc.position, desc.rotation);
+  info.m_startWorldTransform = r->pose * r->shift;
   info.m_friction = desc.friction;
   info.m_restitution = desc.bounciness;
   info.m_linearDamping = 0;  // drag is applied in step() with its own formula
@@ -779,6 +864,10 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     return;
   }
   btTransform t = toBt(position, rotation);
+  if (r->shifted) {
+    r->pose = t;
+    t = t * r->shift;
+  }
   r->body->setWorldTransform(t);
   // Bullet derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
@@ -790,12 +879,12 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
   BodyRecord* r = impl_->find(id);
-  return r ? toGlm(r->body->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+  return r ? toGlm(userPose(*r).getOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld::rotation(BodyId id) const {
   BodyRecord* r = impl_->find(id);
-  return r ? toGlm(r->body->getWorldTransform().getRotation()) : glm::quat(1, 0, 0, 0);
+  return r ? toGlm(userPose(*r).getRotation()) : glm::quat(1, 0, 0, 0);
 }
 
 void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
@@ -808,7 +897,16 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   BodyKind kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
   if (r->kind == kind) return;
   impl_->rebuild(*r, [r, kind] {
+    btTransform pose = userPose(*r);
+    bool wasShifted = r->shifted;
     r->kind = kind;
+    // An offset shape is a compound while dynamic and shifted while kinematic.
+    std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
+    if (r->shifted != wasShifted) {
+      r->body->setCollisionShape(collisionShape(*r));
+      r->pose = pose;
+      r->body->setWorldTransform(pose * r->shift);
+    }
     configureBody(*r);
     stopMotion(*r);
   });
@@ -821,7 +919,8 @@ bool PhysicsWorld::isKinematic(BodyId id) const {
 
 glm::vec3 PhysicsWorld::velocity(BodyId id) const {
   BodyRecord* r = impl_->find(id);
-  return r ? toGlm(r->body->getLinearVelocity()) : glm::vec3(0.0f);
+  if (!r) return glm::vec3(0.0f);
+  return toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
 }
 
 void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
@@ -963,10 +1062,21 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
   // body is out of the world; the old ones die after the new are in place.
   impl_->rebuild(*r, [r, shapeIndex, &shape] {
     auto index = static_cast<size_t>(shapeIndex);
+    btTransform pose = userPose(*r);
+    bool wasShifted = r->shifted;
+    // The pose a kinematic body entered the last step with, so a new shift does not read as a move.
+    btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
     r->shapes[index] = shape;
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     r->body->setCollisionShape(collisionShape(*r));
+    if (r->shifted || wasShifted) {
+      r->pose = pose;
+      r->stepPose = stepPose;
+      r->body->setWorldTransform(pose * r->shift);
+      bool kinematic = r->kind == BodyKind::Kinematic;
+      r->body->setInterpolationWorldTransform(kinematic ? stepPose * r->shift : r->body->getWorldTransform());
+    }
     configureBody(*r);
   });
 }
@@ -993,7 +1103,7 @@ void PhysicsWorld::step(float dt) {
   }
   for (Impl::Slot& slot : impl_->slots)
     if (slot.record) slot.record->aabbStale = false;
-  impl_->sampleKinematicVelocities();
+  impl_->sampleKinematicVelocities(dt);
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));

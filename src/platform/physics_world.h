@@ -59,7 +59,9 @@ struct BodyDesc {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   // At least one. Fast dynamic bodies get continuous collision detection
   // only with a single shape centred on the origin (Bullet sweeps convex
-  // shapes only), which is what the ball is.
+  // shapes only), which is what the ball is. A static or kinematic body of one
+  // shape costs the same wherever the shape sits in its frame (a player's
+  // capsule above its feet); several shapes make a compound, which costs more.
   std::vector<ShapeDesc> shapes;
   uint64_t user = 0;
   // Bodies of one family never meet: a keeper and the dive trigger it carries overlap all the

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -701,6 +702,113 @@ TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
   EXPECT_FALSE(w.movedInLastStep(carried));
   EXPECT_FALSE(w.movedInLastStep(ground));
   EXPECT_FALSE(w.movedInLastStep(BodyId{}));
+}
+
+// A body Bullet does not move with one shape off its origin (a player's capsule above its feet)
+// behaves as that shape placed at its centre: the ball meets it in the same steps at the same
+// points with the same relative velocity, and the body keeps the pose and the velocity of its
+// origin.
+TEST(PhysicsWorld, AnOffsetShapeOfAnUnmovedBodyActsAsTheShapeAtItsCentre) {
+  struct Case {
+    const char* name;
+    BodyKind kind;
+    ShapeDesc shape;
+    glm::vec3 center;
+    float ballSpeed;  // along x, towards the body
+  };
+  const Case cases[] = {
+      {"walking capsule", BodyKind::Kinematic, capsule(0.35f, 1.8f, 4), {0, 0.9f, 0}, -1},
+      {"static box", BodyKind::Static, box({0.2f, 0.5f, 1}, 4), {0.3f, 0.5f, -0.2f}, 2},
+  };
+  const glm::quat turned = glm::angleAxis(0.4f, glm::vec3(0, 1, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld offset, centred;
+    ShapeDesc placed = c.shape;
+    placed.center = c.center;
+    auto poseAt = [&](int step) {
+      float t = static_cast<float>(step);
+      bool walks = c.kind == BodyKind::Kinematic;
+      glm::vec3 at(walks ? -1.5f + 0.03f * t : 0.6f, 0, 0);
+      glm::quat q = walks ? glm::angleAxis(0.01f * t, glm::vec3(0, 1, 0)) * turned : turned;
+      return std::pair(at, q);
+    };
+    BodyId ball[2], body[2];
+    PhysicsWorld* worlds[2] = {&offset, &centred};
+    for (int k = 0; k < 2; ++k) {
+      addGround(*worlds[k]);
+      ball[k] = addBall(*worlds[k], {0, 0.6f, 0.1f});
+      worlds[k]->setVelocity(ball[k], {c.ballSpeed, 0, 0});
+    }
+    auto [at0, q0] = poseAt(0);
+    BodyDesc d = bodyDesc(c.kind, at0, {placed}, 400);
+    d.rotation = q0;
+    body[0] = offset.createBody(d);
+    d.position = at0 + q0 * c.center;
+    d.shapes = {c.shape};
+    body[1] = centred.createBody(d);
+    int touches = 0;
+    for (int i = 1; i <= 80; ++i) {
+      auto [at, q] = poseAt(i);
+      if (c.kind == BodyKind::Kinematic) {
+        offset.setTransform(body[0], at, q);
+        centred.setTransform(body[1], at + q * c.center, q);
+      }
+      offset.step(kDt);
+      centred.step(kDt);
+      ASSERT_EQ(offset.contacts().size(), centred.contacts().size()) << "step " << i;
+      for (size_t e = 0; e < offset.contacts().size(); ++e) {
+        const ContactEvent& x = offset.contacts()[e];
+        const ContactEvent& y = centred.contacts()[e];
+        EXPECT_EQ(x.phase, y.phase);
+        EXPECT_EQ(x.partB, y.partB);
+        if (x.pointCount == 0) continue;
+        ++touches;
+        EXPECT_LT(glm::length(x.points[0].point - y.points[0].point), 1e-4f) << "step " << i;
+        EXPECT_LT(glm::length(x.relativeVelocity - y.relativeVelocity), 1e-4f) << "step " << i;
+      }
+      EXPECT_LT(glm::length(offset.position(ball[0]) - centred.position(ball[1])), 1e-4f) << "step " << i;
+      auto [now, qNow] = c.kind == BodyKind::Kinematic ? poseAt(i) : poseAt(0);
+      EXPECT_EQ(offset.position(body[0]), now);
+      EXPECT_EQ(offset.rotation(body[0]), centred.rotation(body[1]));
+      if (c.kind == BodyKind::Kinematic) {
+        EXPECT_NEAR(offset.velocity(body[0]).x, 1.5f, 1e-3f);
+      }
+    }
+    EXPECT_GT(touches, 0) << "the ball met the body";
+  }
+}
+
+// Turning dynamic and back, or taking a new offset, keeps the body where it was and reads as no
+// move: the next step gives it no velocity.
+TEST(PhysicsWorld, AnOffsetShapeKeepsItsBodysPoseThroughKindAndShapeChanges) {
+  PhysicsWorld w;
+  const glm::vec3 at(1, 0, 2);
+  const glm::quat q = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+  ShapeDesc s = capsule(0.35f, 1.8f);
+  s.center = {0, 0.9f, 0};
+  BodyDesc d = bodyDesc(BodyKind::Kinematic, at, {s}, 1);
+  d.rotation = q;
+  d.useGravity = false;
+  BodyId id = w.createBody(d);
+  w.step(kDt);
+  EXPECT_NEAR(std::abs(glm::dot(w.rotation(id), q)), 1.0f, 1e-6f);
+
+  w.setKinematic(id, false);
+  EXPECT_EQ(w.position(id), at);
+  w.step(kDt);
+  w.setKinematic(id, true);
+  EXPECT_EQ(w.position(id), at);
+  const glm::quat before = w.rotation(id);
+  s.center = {0, 1.1f, 0};
+  w.setShape(id, 0, s);
+  w.step(kDt);
+  EXPECT_EQ(w.position(id), at);
+  EXPECT_EQ(w.rotation(id), before);
+  EXPECT_EQ(w.velocity(id), glm::vec3(0.0f));
+  RayHit hit;
+  ASSERT_TRUE(w.raycast(at + glm::vec3(0, 3, 0), {0, -1, 0}, 5, hit));
+  EXPECT_NEAR(hit.point.y, 1.1f + 0.9f, 1e-4f) << "the capsule's top at its new centre";
 }
 
 }  // namespace
