@@ -188,7 +188,12 @@ void PhysicsScene::removeCollider(Collider& c) {
 void PhysicsScene::colliderChanged(Collider& c) {
   Rigidbody* rb = c.isTrigger ? nullptr : c.attachedRigidbody();
   if (rb && rb->isActiveAndEnabled()) {
-    addUnique(dirtyBodies_, rb);
+    // A part of a body that only changed size is resized in place before the next step.
+    if (rb->body_ && std::find(rb->parts_.begin(), rb->parts_.end(), &c) != rb->parts_.end()) {
+      addUnique(resized_, &c);
+    } else {
+      addUnique(dirtyBodies_, rb);
+    }
   } else {
     addUnique(dirtyOwn_, &c);
   }
@@ -198,6 +203,9 @@ void PhysicsScene::colliderChanged(Collider& c) {
 void PhysicsScene::rebuild() {
   if (!dirty_) return;
   dirty_ = false;
+  for (const Ref<Collider>& r : resized_)
+    if (Collider* c = r.get(); c && c->isActiveAndEnabled()) resizePart(*c);
+  resized_.clear();
   for (const Ref<Rigidbody>& r : dirtyBodies_)
     if (Rigidbody* rb = r.get(); rb && rb->isActiveAndEnabled()) rebuildBody(*rb);
   for (const Ref<Collider>& r : dirtyOwn_)
@@ -266,6 +274,28 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
   rb.lastPos_ = d.position;
   rb.lastRot_ = d.rotation;
   rb.syncedVersion_ = t.poseVersion();
+}
+
+// The part's shape is placed in its body's frame as rebuildBody places it; a body about to be
+// rebuilt anyway, or one that no longer has this part, is left to the rebuild.
+void PhysicsScene::resizePart(Collider& c) {
+  Rigidbody* rb = c.isTrigger ? nullptr : c.attachedRigidbody();
+  if (!rb || !rb->body_) return;
+  for (const Ref<Rigidbody>& r : dirtyBodies_)
+    if (r.get() == rb) return;
+  auto it = std::find(rb->parts_.begin(), rb->parts_.end(), &c);
+  if (it == rb->parts_.end()) {
+    addUnique(dirtyBodies_, rb);
+    return;
+  }
+  const Transform& body = rb->transform();
+  const Transform& own = c.transform();
+  Quat inv = glm::inverse(body.rotation());
+  ShapeDesc s = c.shape(own.lossyScale());
+  s.center = inv * (own.transformPoint(c.center) - body.position());
+  s.rotation = inv * own.rotation() * s.rotation;
+  s.part = static_cast<int>(it - rb->parts_.begin());
+  world_->setShape(rb->body_, s.part, s);
 }
 
 void PhysicsScene::releaseOwn(Collider& c) {

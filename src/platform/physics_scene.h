@@ -145,6 +145,7 @@ class PhysicsScene {
 
  private:
   void rebuildBody(Rigidbody& rb);
+  void resizePart(Collider& c);
   void rebuildOwn(Collider& c);
   void releaseOwn(Collider& c);
   void syncBeforeStep();
@@ -161,6 +162,7 @@ class PhysicsScene {
   bool sceneryMoved_ = false;
   std::vector<Ref<Rigidbody>> dirtyBodies_;
   std::vector<Ref<Collider>> dirtyOwn_;
+  std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed
   bool dirty_ = false;
   std::vector<Component*> scratch_;
 };

@@ -103,14 +103,26 @@ const char* bodyProblem(const BodyDesc& d) {
 
 float capsuleCylinder(const ShapeDesc& s) { return std::max(s.height - 2 * s.radius, 0.0f); }
 
+// A capsule along any axis whose size and axis can change in place: a player who crouches or a
+// keeper who dives keeps his Bullet shape, body and contacts. Bullet's X and Z capsules differ
+// from its Y one only in the axis they set and their names.
+class AdjustableCapsule : public btCapsuleShape {
+ public:
+  explicit AdjustableCapsule(const ShapeDesc& s) { resize(s); }
+  void resize(const ShapeDesc& s) {
+    m_upAxis = s.axis;
+    m_collisionMargin = s.radius;  // a capsule's whole radius is its margin
+    m_implicitShapeDimensions.setValue(s.radius, s.radius, s.radius);
+    m_implicitShapeDimensions[s.axis] = 0.5f * capsuleCylinder(s);
+  }
+};
+
 std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& s) {
   switch (s.kind) {
     case ShapeKind::Sphere:
       return std::make_unique<btSphereShape>(s.radius);
     case ShapeKind::Capsule:
-      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, capsuleCylinder(s));
-      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, capsuleCylinder(s));
-      return std::make_unique<btCapsuleShape>(s.radius, capsuleCylinder(s));
+      return std::make_unique<AdjustableCapsule>(s);
     case ShapeKind::Box:
       return std::make_unique<btBoxShape>(toBt(s.halfExtents));
   }
@@ -514,6 +526,7 @@ struct PhysicsWorld::Impl {
   void testSphereTriggers();
   template <class Change>
   void rebuild(BodyRecord& r, Change change);
+  bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
 
   void beginStep(float dt);
@@ -589,6 +602,51 @@ void PhysicsWorld::Impl::rebuild(BodyRecord& r, Change change) {
   if (r.enabled) removeFromWorld(r);
   change();
   if (r.enabled) addToWorld(r);
+}
+
+// A sphere or capsule that stays one, in a body that stays direct or compound, changes its Bullet
+// shape's size in place: the body stays in the world with its pairs and contact points (Bullet
+// refreshes those points every step), and nothing is allocated. False when that does not fit.
+bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape) {
+  ShapeDesc before = r.shapes[index];
+  if (shape.kind != before.kind || shape.kind == ShapeKind::Box) return false;
+  r.shapes[index] = shape;
+  if (needsCompound(r) != (r.compound != nullptr)) {
+    r.shapes[index] = before;
+    return false;
+  }
+  btTransform pose = userPose(r);
+  bool wasShifted = r.shifted;
+  btTransform stepPose = wasShifted ? r.stepPose : r.body->getInterpolationWorldTransform();
+  btCollisionShape& child = *r.children[index];
+  if (shape.kind == ShapeKind::Sphere) {
+    static_cast<btSphereShape&>(child).setUnscaledRadius(shape.radius);
+  } else {
+    static_cast<AdjustableCapsule&>(child).resize(shape);
+  }
+  r.shifted = shiftable(r);
+  r.shift = r.shifted ? toBt(shape.center, shape.rotation) : btTransform::getIdentity();
+  if (r.compound) r.compound->updateChildTransform(static_cast<int>(index), toBt(shape.center, shape.rotation));
+  if (r.shifted || wasShifted) {
+    r.pose = pose;
+    r.stepPose = stepPose;
+    r.body->setWorldTransform(pose * r.shift);
+    bool kinematic = r.kind == BodyKind::Kinematic;
+    r.body->setInterpolationWorldTransform(kinematic ? stepPose * r.shift : r.body->getWorldTransform());
+  }
+  // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
+  // swept sphere follow the new size.
+  configureBody(r);
+  // Bullet keeps a pair's contact points in the shapes' own frames and drops one only when the
+  // bodies move apart, so a point on the old surface would outlive a shrink: the pairs start
+  // over from what the shapes touch now.
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+    if (m.getBody0() == r.body.get() || m.getBody1() == r.body.get()) m.clearManifold();
+  }
+  r.aabbStale = r.enabled;
+  wake(r);
+  return true;
 }
 
 void PhysicsWorld::Impl::wake(BodyRecord& r) {
@@ -1058,6 +1116,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     logLine("physics: setShape ignored: %s", problem);
     return;
   }
+  if (impl_->resizeInPlace(*r, static_cast<size_t>(shapeIndex), shape)) return;
   // Bullet's pair caches point at the old shapes, so swap them while the
   // body is out of the world; the old ones die after the new are in place.
   impl_->rebuild(*r, [r, shapeIndex, &shape] {

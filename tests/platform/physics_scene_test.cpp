@@ -98,6 +98,39 @@ TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
   EXPECT_GE(count("Ball:contact+Runner"), 1);
 }
 
+// A player crouching, lying down or shifting his capsule against the boards keeps touching them:
+// his body is resized where it stands, not made anew, so the contact goes on without a new start.
+TEST_F(PhysicsSceneTest, AResizedCapsuleKeepsItsContactAndItsPlace) {
+  struct Case {
+    const char* name;
+    void (*change)(CapsuleCollider&);
+  };
+  const Case cases[] = {
+      {"lower", [](CapsuleCollider& c) { c.setHeight(1.2f); }},
+      {"lying along z", [](CapsuleCollider& c) { c.setDirection(2); }},
+      {"centre lowered", [](CapsuleCollider& c) { c.setCenter({0, 0.7f, 0}); }},
+      {"thinner but still in", [](CapsuleCollider& c) { c.setRadius(0.3f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(R"({"objects": [
+      {"name": "Board", "position": [0, 0.5, 2.2], "components": [{"type": "BoxCollider", "size": [4, 1, 0.2]}]},
+      {"name": "Runner", "position": [0, 0, 1.8], "components": [
+         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+         {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}, {"type": "Recorder"}]}
+    ]})");
+    frames(2);
+    ASSERT_GE(count("Runner:contact=Board"), 1);
+    journal().clear();
+    c.change(comp<CapsuleCollider>("Runner"));
+    frames(3);
+    EXPECT_EQ(count("Runner:contact+Board"), 0);
+    EXPECT_EQ(count("Runner:contact-Board"), 0);
+    EXPECT_EQ(count("Runner:contact=Board"), 3);
+    EXPECT_EQ(obj("Runner").transform.position(), Vec3(0, 0, 1.8f));
+  }
+}
+
 TEST_F(PhysicsSceneTest, SceneryMovedAtRunTimeIsMetWhereItNowStands) {
   struct Case {
     const char* name;
