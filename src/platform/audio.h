@@ -47,7 +47,9 @@ struct AudioEvent {
 class RecordingAudio : public AudioBackend {
  public:
   // Clip lengths come from content/Sounds/<clip>.wav under this folder (empty: the engine's).
-  explicit RecordingAudio(std::string contentDir = {}) : contentDir_(std::move(contentDir)) {}
+  explicit RecordingAudio(std::string contentDir = {}) : contentDir_(std::move(contentDir)) {
+    voices_.reserve(kVoiceReserve);
+  }
   int play(const std::string& source, const std::string& clip, float volume, bool loop) override;
   void stop(int voice) override;
   bool isPlaying(int voice) const override;
@@ -60,6 +62,8 @@ class RecordingAudio : public AudioBackend {
   const std::vector<AudioEvent>& log() const { return log_; }
   // Room kept for the log from the first sound on: several matches' worth.
   static constexpr size_t kLogReserve = 4096;
+  // More voices than a match ever plays at once, so a crowded moment does not grow the list.
+  static constexpr size_t kVoiceReserve = 32;
   void clearLog() { log_.clear(); }
   uint64_t frame = 0;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/game_object.h"
 
@@ -46,7 +47,7 @@ class Component : public Handled {
   virtual void onDestroy() {}
 
   // Calls a registered operation of this component after `delay` seconds of game time.
-  void invoke(const std::string& operation, float delay);
+  void invoke(std::string_view operation, float delay);  // a literal names it without a copy
   void cancelInvoke();
 
  private:

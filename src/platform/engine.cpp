@@ -147,11 +147,11 @@ void Engine::switchScene() {
   adoptScene(std::move(next));
 }
 
-void Engine::invoke(Component& c, const std::string& operation, float delay) {
+void Engine::invoke(Component& c, std::string_view operation, float delay) {
   const OpInfo* op = c.type().op(operation);
   if (!op || op->arg != ArgKind::None) {
-    logLine("%s: no operation '%s' without argument to call later on %s", c.gameObject().path().c_str(),
-            operation.c_str(), c.type().name.c_str());
+    logLine("%s: no operation '%.*s' without argument to call later on %s", c.gameObject().path().c_str(),
+            static_cast<int>(operation.size()), operation.data(), c.type().name.c_str());
     return;
   }
   delayed_.push_back({&c, op, delay});
@@ -221,7 +221,7 @@ void Engine::runRoutines() {
 
 void startRoutine(Component& owner, Routine routine) { Engine::current().startRoutine(owner, std::move(routine)); }
 
-void Component::invoke(const std::string& operation, float delay) {
+void Component::invoke(std::string_view operation, float delay) {
   Engine::current().invoke(*this, operation, delay);
 }
 

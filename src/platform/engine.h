@@ -98,7 +98,7 @@ class Engine {
   void frame(float unscaledSeconds);
   std::function<void()> drawHook;
 
-  void invoke(Component& c, const std::string& operation, float delay);
+  void invoke(Component& c, std::string_view operation, float delay);
   void cancelInvokes(Component& c);
   bool isInvoking(const Component& c) const;
   void startRoutine(Component& c, Routine r);

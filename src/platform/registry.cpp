@@ -31,7 +31,7 @@ const FieldInfo* TypeInfo::field(const std::string& n) const {
   return nullptr;
 }
 
-const OpInfo* TypeInfo::op(const std::string& n) const {
+const OpInfo* TypeInfo::op(std::string_view n) const {
   for (const OpInfo& o : ops)
     if (o.name == n) return &o;
   return nullptr;

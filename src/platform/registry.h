@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -64,7 +65,7 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   unsigned hooks = 0;
   const FieldInfo* field(const std::string& n) const;
-  const OpInfo* op(const std::string& n) const;
+  const OpInfo* op(std::string_view n) const;
 };
 
 class Registry {
