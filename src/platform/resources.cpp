@@ -47,16 +47,22 @@ std::optional<std::string> Resources::loadText(const std::string& path) const {
 }
 
 std::string Resources::setting(const std::string& key, const std::string& fallback) const {
-  auto text = loadText("settings.json");
-  if (!text) return fallback;
-  std::string why;
-  auto doc = parseJsonText(*text, why);
-  if (doc.is_discarded() || !doc.is_object()) {
-    logLine("content/settings.json is not a JSON object; using built-in settings");
-    return fallback;
+  if (!settingsRead_) {
+    settingsRead_ = true;
+    if (auto text = loadText("settings.json")) {
+      std::string why;
+      auto doc = parseJsonText(*text, why);
+      if (doc.is_discarded() || !doc.is_object()) {
+        logLine("content/settings.json is not a JSON object; using built-in settings");
+      } else {
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+          if (it->is_string()) settings_.emplace_back(it.key(), it->get<std::string>());
+      }
+    }
   }
-  auto it = doc.find(key);
-  return it != doc.end() && it->is_string() ? it->get<std::string>() : fallback;
+  for (const auto& [name, value] : settings_)
+    if (name == key) return value;
+  return fallback;
 }
 
 }  // namespace fb

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fb {
 
@@ -15,11 +17,14 @@ class Resources {
   std::string fullPath(const std::string& relative) const { return dir_ + "/" + relative; }
   static std::string defaultContentDir();
   // A value of content/settings.json (the first scene, the leaderboard id, store and privacy
-  // addresses); `fallback` when the file or the key is missing.
+  // addresses); `fallback` when the file or the key is missing. The file is read at the first
+  // call only, so a goal that reports to the leaderboard reads no file.
   std::string setting(const std::string& key, const std::string& fallback = {}) const;
 
  private:
   std::string dir_;
+  mutable bool settingsRead_ = false;
+  mutable std::vector<std::pair<std::string, std::string>> settings_;  // the string values
 };
 
 std::optional<std::string> readFile(const std::string& path);
