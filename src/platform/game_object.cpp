@@ -1,6 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/component.h"
@@ -20,7 +21,32 @@ template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+
+std::atomic<uint64_t> editCounter{0};
+uint64_t nextEditStamp() { return editCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t lastEditStamp() { return editCounter.load(std::memory_order_relaxed); }
 }  // namespace
+
+
+Transform::Transform(GameObject& owner) : owner_(owner), editStamp_(nextEditStamp()) {}
+
+void Transform::edited() {
+  editStamp_ = nextEditStamp();
+  markDirty();
+}
+
+bool Transform::unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp) {
+  for (const Transform* t = from; t != cut; t = t->parent_)
+    if (!t || t->editStamp_ > stamp) return false;
+  return true;
+}
+
+const Transform* Transform::movingAncestor(const Transform* from, uint64_t stamp) {
+  const Transform* cut = nullptr;
+  for (const Transform* t = from; t; t = t->parent_)
+    if (t->editStamp_ > stamp) cut = t;
+  return cut;
+}
 
 void Transform::markDirty() {
   if (dirty_) return;
@@ -42,19 +68,19 @@ void Transform::refresh() const {
 void Transform::setLocalPosition(Vec3 p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
-  markDirty();
+  edited();
 }
 
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  markDirty();
+  edited();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
-  markDirty();
+  edited();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -90,7 +116,29 @@ bool Transform::simpleChain() const {
 Vec3 Transform::position() const {
   refresh();
   if (!(has_ & kHasPosition)) {
-    position_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) {
+      position_ = localPosition_;
+    } else if (!parent_->simpleChain()) {
+      position_ = parent_->transformPoint(localPosition_);
+    } else {
+      // transformPoint's walk, the part below the cut kept.
+      Vec3 p;
+      const Transform* t;
+      if (unchangedBelow(parent_, pointMemoCut_, pointMemoStamp_) && sameBits(localPosition_, pointMemoFrom_)) {
+        p = pointMemo_;
+        t = pointMemoCut_;
+      } else {
+        const Transform* cut = movingAncestor(parent_, pointMemoStamp_);
+        p = localPosition_;
+        for (t = parent_; t != cut; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
+        pointMemoStamp_ = lastEditStamp();
+        pointMemoCut_ = cut;
+        pointMemoFrom_ = localPosition_;
+        pointMemo_ = p;
+      }
+      for (; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
+      position_ = p;
+    }
     has_ |= kHasPosition;
   }
   return position_;
@@ -102,9 +150,30 @@ Quat Transform::rotation() const {
   refresh();
   if (!(has_ & kHasRotation)) {
     // Multiplied from this one upward, as a point is carried up the chain.
-    Quat q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    rotation_ = q;
+    if (!parent_) {
+      rotation_ = localRotation_;
+    } else {
+      Quat q;
+      const Transform* t;
+      if (unchangedBelow(this, rotationMemoCut_, rotationMemoStamp_)) {
+        q = rotationMemo_;
+        t = rotationMemoCut_;
+      } else {
+        const Transform* cut = movingAncestor(this, rotationMemoStamp_);
+        q = localRotation_;
+        t = parent_;
+        if (cut == this) {
+          rotationMemoStamp_ = 0;  // this one moves itself: nothing below a cut to keep
+        } else {
+          for (; t != cut; t = t->parent_) q = t->localRotation_ * q;
+          rotationMemoStamp_ = lastEditStamp();
+          rotationMemoCut_ = cut;
+          rotationMemo_ = q;
+        }
+      }
+      for (; t; t = t->parent_) q = t->localRotation_ * q;
+      rotation_ = q;
+    }
     has_ |= kHasRotation;
   }
   return rotation_;
@@ -190,6 +259,9 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  editStamp_ = nextEditStamp();
+  pointMemoCut_ = nullptr;  // the chain above is another one now
+  pointMemoStamp_ = 0;
   // Marked even when already dirty: the new parent may be dirty while this one is clean.
   dirty_ = false;
   markDirty();
