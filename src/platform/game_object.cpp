@@ -27,6 +27,15 @@ uint64_t nextEditStamp() { return editCounter.fetch_add(1, std::memory_order_rel
 uint64_t lastEditStamp() { return editCounter.load(std::memory_order_relaxed); }
 }  // namespace
 
+namespace {
+// quatFromEuler, with the turns by +0 degrees about the other axes taken as what they are exactly,
+// the identity: a yaw alone costs one sine and cosine instead of three.
+Quat eulerQuat(Vec3 d) {
+  const float zero = 0.0f;
+  if (sameBits(d.x, zero) && sameBits(d.z, zero)) return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
+  return quatFromEuler(d);
+}
+}  // namespace
 
 Transform::Transform(GameObject& owner) : owner_(owner), editStamp_(nextEditStamp()) {}
 
@@ -193,9 +202,9 @@ void Transform::setRotation(Quat q) {
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(Vec3 d) { setRotation(quatFromEuler(d)); }
+void Transform::setEulerAngles(Vec3 d) { setRotation(eulerQuat(d)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(quatFromEuler(d)); }
+void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerQuat(d)); }
 
 Vec3 Transform::lossyScale() const {
   refresh();
@@ -230,7 +239,7 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void Transform::rotate(Vec3 euler, Space space) {
-  Quat q = quatFromEuler(euler);
+  Quat q = eulerQuat(euler);
   if (space == Space::Self) {
     setLocalRotation(glm::normalize(localRotation_ * q));
   } else {
