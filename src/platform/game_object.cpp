@@ -223,7 +223,12 @@ Vec3 Transform::transformPoint(Vec3 p) const {
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
   if (!simpleChain()) return Vec3(worldToLocal() * Vec4(p, 1));
-  Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+  return inverseSimple(p);
+}
+
+// A simple chain has simple chains above it: no need to ask again on the way up.
+Vec3 Transform::inverseSimple(Vec3 p) const {
+  Vec3 local = parent_ ? parent_->inverseSimple(p) : p;
   float s = localScale_.x != 0 ? localScale_.x : 1.0f;
   return glm::inverse(localRotation_) * (local - localPosition_) / s;
 }

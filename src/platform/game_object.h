@@ -100,6 +100,7 @@ class Transform {
   // The highest transform from `from` up edited after `stamp`: the walk is kept up to there.
   static const Transform* movingAncestor(const Transform* from, uint64_t stamp);
   bool simpleChain() const;
+  Vec3 inverseSimple(Vec3 p) const;
   Quat inverseRotation() const;
 
   GameObject& owner_;
