@@ -83,6 +83,7 @@ void Transform::setLocalPosition(Vec3 p) {
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
+  inverseLocalRotationKept_ = false;
   edited();
 }
 
@@ -230,7 +231,11 @@ Vec3 Transform::inverseTransformPoint(Vec3 p) const {
 Vec3 Transform::inverseSimple(Vec3 p) const {
   Vec3 local = parent_ ? parent_->inverseSimple(p) : p;
   float s = localScale_.x != 0 ? localScale_.x : 1.0f;
-  return glm::inverse(localRotation_) * (local - localPosition_) / s;
+  if (!inverseLocalRotationKept_) {
+    inverseLocalRotation_ = glm::inverse(localRotation_);
+    inverseLocalRotationKept_ = true;
+  }
+  return inverseLocalRotation_ * (local - localPosition_) / s;
 }
 
 Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }

@@ -133,6 +133,8 @@ class Transform {
   mutable uint64_t rotationMemoStamp_ = 0;
   mutable const Transform* rotationMemoCut_ = nullptr;
   mutable Quat rotationMemo_{1, 0, 0, 0};
+  mutable bool inverseLocalRotationKept_ = false;
+  mutable Quat inverseLocalRotation_{1, 0, 0, 0};
 };
 
 class GameObject : public Handled {
