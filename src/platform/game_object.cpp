@@ -1,6 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/component.h"
@@ -20,7 +21,41 @@ template <class T>
 bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
+
+std::atomic<uint64_t> editCounter{0};
+uint64_t nextEditStamp() { return editCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t lastEditStamp() { return editCounter.load(std::memory_order_relaxed); }
 }  // namespace
+
+namespace {
+// quatFromEuler, with the turns by +0 degrees about the other axes taken as what they are exactly,
+// the identity: a yaw alone costs one sine and cosine instead of three.
+Quat eulerQuat(Vec3 d) {
+  const float zero = 0.0f;
+  if (sameBits(d.x, zero) && sameBits(d.z, zero)) return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
+  return quatFromEuler(d);
+}
+}  // namespace
+
+Transform::Transform(GameObject& owner) : owner_(owner), editStamp_(nextEditStamp()) {}
+
+void Transform::edited() {
+  editStamp_ = nextEditStamp();
+  markDirty();
+}
+
+bool Transform::unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp) {
+  for (const Transform* t = from; t != cut; t = t->parent_)
+    if (!t || t->editStamp_ > stamp) return false;
+  return true;
+}
+
+const Transform* Transform::movingAncestor(const Transform* from, uint64_t stamp) {
+  const Transform* cut = nullptr;
+  for (const Transform* t = from; t; t = t->parent_)
+    if (t->editStamp_ > stamp) cut = t;
+  return cut;
+}
 
 void Transform::markDirty() {
   if (dirty_) return;
@@ -42,19 +77,20 @@ void Transform::refresh() const {
 void Transform::setLocalPosition(Vec3 p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
-  markDirty();
+  edited();
 }
 
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  markDirty();
+  inverseLocalRotationKept_ = false;
+  edited();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
-  markDirty();
+  edited();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -90,7 +126,29 @@ bool Transform::simpleChain() const {
 Vec3 Transform::position() const {
   refresh();
   if (!(has_ & kHasPosition)) {
-    position_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) {
+      position_ = localPosition_;
+    } else if (!parent_->simpleChain()) {
+      position_ = parent_->transformPoint(localPosition_);
+    } else {
+      // transformPoint's walk, the part below the cut kept.
+      Vec3 p;
+      const Transform* t;
+      if (unchangedBelow(parent_, pointMemoCut_, pointMemoStamp_) && sameBits(localPosition_, pointMemoFrom_)) {
+        p = pointMemo_;
+        t = pointMemoCut_;
+      } else {
+        const Transform* cut = movingAncestor(parent_, pointMemoStamp_);
+        p = localPosition_;
+        for (t = parent_; t != cut; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
+        pointMemoStamp_ = lastEditStamp();
+        pointMemoCut_ = cut;
+        pointMemoFrom_ = localPosition_;
+        pointMemo_ = p;
+      }
+      for (; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
+      position_ = p;
+    }
     has_ |= kHasPosition;
   }
   return position_;
@@ -102,9 +160,30 @@ Quat Transform::rotation() const {
   refresh();
   if (!(has_ & kHasRotation)) {
     // Multiplied from this one upward, as a point is carried up the chain.
-    Quat q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    rotation_ = q;
+    if (!parent_) {
+      rotation_ = localRotation_;
+    } else {
+      Quat q;
+      const Transform* t;
+      if (unchangedBelow(this, rotationMemoCut_, rotationMemoStamp_)) {
+        q = rotationMemo_;
+        t = rotationMemoCut_;
+      } else {
+        const Transform* cut = movingAncestor(this, rotationMemoStamp_);
+        q = localRotation_;
+        t = parent_;
+        if (cut == this) {
+          rotationMemoStamp_ = 0;  // this one moves itself: nothing below a cut to keep
+        } else {
+          for (; t != cut; t = t->parent_) q = t->localRotation_ * q;
+          rotationMemoStamp_ = lastEditStamp();
+          rotationMemoCut_ = cut;
+          rotationMemo_ = q;
+        }
+      }
+      for (; t; t = t->parent_) q = t->localRotation_ * q;
+      rotation_ = q;
+    }
     has_ |= kHasRotation;
   }
   return rotation_;
@@ -124,9 +203,9 @@ void Transform::setRotation(Quat q) {
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(Vec3 d) { setRotation(quatFromEuler(d)); }
+void Transform::setEulerAngles(Vec3 d) { setRotation(eulerQuat(d)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(quatFromEuler(d)); }
+void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerQuat(d)); }
 
 Vec3 Transform::lossyScale() const {
   refresh();
@@ -145,9 +224,18 @@ Vec3 Transform::transformPoint(Vec3 p) const {
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
   if (!simpleChain()) return Vec3(worldToLocal() * Vec4(p, 1));
-  Vec3 local = parent_ ? parent_->inverseTransformPoint(p) : p;
+  return inverseSimple(p);
+}
+
+// A simple chain has simple chains above it: no need to ask again on the way up.
+Vec3 Transform::inverseSimple(Vec3 p) const {
+  Vec3 local = parent_ ? parent_->inverseSimple(p) : p;
   float s = localScale_.x != 0 ? localScale_.x : 1.0f;
-  return glm::inverse(localRotation_) * (local - localPosition_) / s;
+  if (!inverseLocalRotationKept_) {
+    inverseLocalRotation_ = glm::inverse(localRotation_);
+    inverseLocalRotationKept_ = true;
+  }
+  return inverseLocalRotation_ * (local - localPosition_) / s;
 }
 
 Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
@@ -161,7 +249,7 @@ void Transform::lookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void Transform::rotate(Vec3 euler, Space space) {
-  Quat q = quatFromEuler(euler);
+  Quat q = eulerQuat(euler);
   if (space == Space::Self) {
     setLocalRotation(glm::normalize(localRotation_ * q));
   } else {
@@ -190,6 +278,9 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  editStamp_ = nextEditStamp();
+  pointMemoCut_ = nullptr;  // the chain above is another one now
+  pointMemoStamp_ = 0;
   // Marked even when already dirty: the new parent may be dirty while this one is clean.
   dirty_ = false;
   markDirty();

@@ -22,7 +22,7 @@ enum class Space { Self, World };
 
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
+  explicit Transform(GameObject& owner);
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
@@ -92,8 +92,15 @@ class Transform {
     kHasInverseMatrix = 64,
   };
   void markDirty();
+  void edited();
   void refresh() const;
+  // True when `cut` is above `from` and no transform from `from` up to it (`cut` left out) was
+  // edited after `stamp`.
+  static bool unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp);
+  // The highest transform from `from` up edited after `stamp`: the walk is kept up to there.
+  static const Transform* movingAncestor(const Transform* from, uint64_t stamp);
   bool simpleChain() const;
+  Vec3 inverseSimple(Vec3 p) const;
   Quat inverseRotation() const;
 
   GameObject& owner_;
@@ -113,6 +120,21 @@ class Transform {
   mutable Vec3 lossyScale_{1};
   mutable Mat4 localToWorld_{1};
   mutable Mat4 worldToLocal_{1};
+  // A bone's world pose below a moving body: the bones between the two keep still, so the walk up
+  // the chain is kept as far as the body (the cut: the highest transform that moved since the
+  // last walk) and only the rest is done again, the same operations in the same order, while no
+  // transform below the cut, nor the point carried, changed. Stamps come from one counter that
+  // only grows. The cut is only compared, never followed, until it is found above again.
+  uint64_t editStamp_;
+  mutable uint64_t pointMemoStamp_ = 0;
+  mutable const Transform* pointMemoCut_ = nullptr;
+  mutable Vec3 pointMemoFrom_{0};
+  mutable Vec3 pointMemo_{0};
+  mutable uint64_t rotationMemoStamp_ = 0;
+  mutable const Transform* rotationMemoCut_ = nullptr;
+  mutable Quat rotationMemo_{1, 0, 0, 0};
+  mutable bool inverseLocalRotationKept_ = false;
+  mutable Quat inverseLocalRotation_{1, 0, 0, 0};
 };
 
 class GameObject : public Handled {

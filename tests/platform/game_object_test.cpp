@@ -68,6 +68,43 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          (void)leaf.rotation();  // the one read that walks the chain without reading the parent
          other.transform.rotate(Vec3(0, 45, 0));
        }},
+      // The walk below a moving root is kept between reads: these move the root read after
+      // read, so the kept part is in use, then change what lies below it.
+      {"a still bone below a root that keeps moving, then that bone", [](auto& t) {
+         Transform& top = t.obj("Top").transform;
+         Transform& mid = t.obj("Top/Mid").transform;
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         for (int i = 1; i <= 3; ++i) {
+           top.setLocalPosition({static_cast<float>(i), 2, 3});
+           top.rotate(Vec3(0, 10, 0));
+           (void)leaf.position();
+           (void)leaf.rotation();
+           (void)mid.rotation();
+         }
+         mid.rotate(Vec3(5, 0, 0));
+       }},
+      {"a bone turning itself while the root moves", [](auto& t) {
+         Transform& top = t.obj("Top").transform;
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         for (int i = 1; i <= 3; ++i) {
+           top.setLocalPosition({static_cast<float>(i), 2, 3});
+           leaf.rotate(Vec3(0, 15, 0));
+           (void)leaf.rotation();
+           (void)leaf.position();
+         }
+         leaf.setLocalPosition({0, 0, 1});
+       }},
+      {"a bone lifted out of the chain under the same root", [](auto& t) {
+         Transform& top = t.obj("Top").transform;
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         for (int i = 1; i <= 2; ++i) {
+           top.setLocalPosition({static_cast<float>(i), 2, 3});
+           (void)leaf.position();
+           (void)leaf.rotation();
+         }
+         leaf.setParent(&top, false);
+         top.setLocalPosition({9, 2, 3});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +120,27 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
     version = leaf.poseVersion();
     expectSamePose(s, leaf);  // reading changes nothing
     EXPECT_EQ(leaf.poseVersion(), version);
+  }
+}
+
+// A turn about the vertical alone takes a shorter way to its quaternion: it must land on the very
+// bits of the full three-turn one.
+TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
+  const Vec3 turns[] = {{0, 0, 0}, {0, 37.5f, 0}, {0, -179.9f, 0}, {0, 720.25f, 0}, {0, 1e-7f, 0},
+                        {-0.0f, 12, 0}, {0, 12, -0.0f}, {3, 12, 0}};
+  for (const Vec3& turn : turns) {
+    SCOPED_TRACE(testing::Message() << turn.x << " " << turn.y << " " << turn.z);
+    Scene& s = load(kTransformChain);
+    Transform& top = obj("Top").transform;
+    Transform& mid = obj("Top/Mid").transform;
+    Transform& twin = s.createObject("twin", &top).transform;
+    twin.setLocalRotation(mid.localRotation());
+    mid.rotate(turn);
+    twin.setLocalRotation(glm::normalize(twin.localRotation() * quatFromEuler(turn)));
+    EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
+    mid.setEulerAngles(turn);
+    twin.setRotation(quatFromEuler(turn));
+    EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
   }
 }
 
