@@ -316,7 +316,7 @@ void GoalKeeper::faceCentre() {
   }
 }
 
-// Every change rebuilds the body and forgets its contacts, so only real changes are made.
+// Only real changes are made: each one resizes the Bullet shape and drops its old contact points.
 void GoalKeeper::setCapsuleAxis(int direction) {
   if (CapsuleCollider* c = capsuleCollider.get(); c && c->direction != direction) c->setDirection(direction);
 }
