@@ -296,6 +296,24 @@ void configureBody(BodyRecord& r) {
   b.forceActivationState(r.kind == BodyKind::Kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
+// The record's Bullet body over its shapes, with our settings: no Bullet gravity or damping
+// (step() applies ours), our sleep thresholds, and the record reachable from the body.
+void makeBulletBody(BodyRecord& r, const btTransform& start, float friction, float restitution) {
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(r));
+  info.m_startWorldTransform = start;
+  info.m_friction = friction;
+  info.m_restitution = restitution;
+  info.m_linearDamping = 0;  // drag is applied in step() with its own formula
+  info.m_angularDamping = 0;
+  info.m_linearSleepingThreshold = kSleepLinear;
+  info.m_angularSleepingThreshold = kSleepAngular;
+  r.body = std::make_unique<btRigidBody>(info);
+  r.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+  r.body->setUserIndex(static_cast<int>(r.id.index));
+  r.body->setUserPointer(&r);
+  configureBody(r);
+}
+
 // Zero velocity, and a kinematic body's next derived velocity starts from
 // where it is now.
 void stopMotion(BodyRecord& r) {
@@ -857,19 +875,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   r->compound = makeCompound(*r);
   r->pose = toBt(desc.position, desc.rotation);
 
-  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*r));
-  info.m_startWorldTransform = r->pose * r->shift;
-  info.m_friction = desc.friction;
-  info.m_restitution = desc.bounciness;
-  info.m_linearDamping = 0;  // drag is applied in step() with its own formula
-  info.m_angularDamping = 0;
-  info.m_linearSleepingThreshold = kSleepLinear;
-  info.m_angularSleepingThreshold = kSleepAngular;
-  r->body = std::make_unique<btRigidBody>(info);
-  r->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
-  r->body->setUserIndex(static_cast<int>(r->id.index));
-  r->body->setUserPointer(r.get());
-  configureBody(*r);
+  makeBulletBody(*r, r->pose * r->shift, desc.friction, desc.bounciness);
   stopMotion(*r);
   impl_->addToWorld(*r);
 
@@ -1270,18 +1276,7 @@ struct BulletReplay::Impl {
     c->shapes = r.shapes;
     for (const ShapeDesc& s : r.shapes) c->children.push_back(makeShape(s));
     c->compound = makeCompound(*c);
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, collisionShape(*c));
-    info.m_startWorldTransform = r.body->getWorldTransform();
-    info.m_friction = r.body->getFriction();
-    info.m_restitution = r.body->getRestitution();
-    info.m_linearDamping = 0;
-    info.m_angularDamping = 0;
-    info.m_linearSleepingThreshold = kSleepLinear;
-    info.m_angularSleepingThreshold = kSleepAngular;
-    c->body = std::make_unique<btRigidBody>(info);
-    c->body->setFlags(BT_DISABLE_WORLD_GRAVITY);
-    c->body->setUserPointer(c.get());
-    configureBody(*c);
+    makeBulletBody(*c, r.body->getWorldTransform(), r.body->getFriction(), r.body->getRestitution());
     Copy copy;
     copy.from = r.id;
     copy.kind = r.kind;
