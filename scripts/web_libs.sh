@@ -86,10 +86,22 @@ EMFLAGS="-O2"
 common_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   "-DCMAKE_C_FLAGS_RELEASE=$EMFLAGS -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=$EMFLAGS -DNDEBUG")
 
+# SDL's configure asks the compiler about some 150 headers, functions and flags one at a time:
+# five minutes on two cores. For the emcc its answers were taken from, they are handed over up
+# front (cmake/web/sdl2-checks-em<version>.cmake); for any other emcc the questions are asked
+# and the answers written beside the library as that file for this version.
+SDL_CHECKS="cmake/web/sdl2-checks-em$EMVER.cmake"
 build_sdl2() {
-  local src="$1" out="$2" b="$1/build-web"
-  emcmake cmake -S "$src" -B "$b" "${common_cmake[@]}" -DCMAKE_INSTALL_PREFIX="$out" \
+  local src="$1" out="$2" b="$1/build-web" seed=()
+  [ -f "$SDL_CHECKS" ] && seed=(-C "$PWD/$SDL_CHECKS")
+  emcmake cmake "${seed[@]}" -S "$src" -B "$b" "${common_cmake[@]}" -DCMAKE_INSTALL_PREFIX="$out" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF >/dev/null
+  if [ ${#seed[@]} -eq 0 ]; then
+    mkdir -p "$out"
+    { echo "# SDL2 configure answers for emcc $EMVER (HAVE_... entries of its CMakeCache.txt)."
+      sed -nE 's/^((HAVE_|STDC_HEADERS|LIBC_IS_)[A-Za-z0-9_]*):INTERNAL=(.*)$/set(\1 "\3" CACHE INTERNAL "")/p' "$b/CMakeCache.txt"
+    } >"$out/sdl2-checks-em$EMVER.cmake"
+  fi
   cmake --build "$b" --parallel "$JOBS" >/dev/null
   cmake --install "$b" >/dev/null
 }
