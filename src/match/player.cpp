@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -51,7 +52,76 @@ constexpr ClipEvent kKickEvents[] = {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
+// At the root or below a root at rest, where world and local poses are the same.
+bool worldIsLocal(const Transform& t) {
+  const Transform* p = t.parent();
+  return !p || (!p->parent() && p->localPosition() == Vec3(0) && p->localRotation() == Quat(1, 0, 0, 0) &&
+                p->localScale() == Vec3(1));
+}
+
+bool unitScalesUp(const Transform* t) {
+  for (; t; t = t->parent())
+    if (t->localScale() != Vec3(1)) return false;
+  return true;
+}
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
+
+// ---- the body's frame ----
+
+Vec3 BodyFrame::positionOf(const Transform& t) { return worldIsLocal(t) ? t.localPosition() : t.position(); }
+
+Quat BodyFrame::rotationOf(const Transform& t) { return worldIsLocal(t) ? t.localRotation() : t.rotation(); }
+
+void BodyFrame::moveTo(Transform& t, Vec3 world) {
+  if (worldIsLocal(t)) {
+    t.setLocalPosition(world);
+  } else {
+    t.setPosition(world);
+  }
+}
+
+BodyFrame BodyFrame::of(const Transform& t) {
+  BodyFrame f;
+  f.body = &t;
+  if (worldIsLocal(t)) {
+    f.at = t.localPosition();
+    f.turn = t.localRotation();
+    f.rigid = t.localScale() == Vec3(1);
+  } else {
+    f.at = t.position();
+    f.turn = t.rotation();
+    f.rigid = unitScalesUp(&t);
+  }
+  // The columns of the turn's matrix: cheaper than three turned vectors, and only ever dotted.
+  const Quat& q = f.turn;
+  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  f.right = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
+  f.up = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
+  f.forward = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
+  return f;
+}
+
+Vec3 BodyFrame::toLocal(Vec3 world) const {
+  if (!rigid) return body->inverseTransformPoint(world);
+  Vec3 d = world - at;
+  return {glm::dot(right, d), glm::dot(up, d), glm::dot(forward, d)};
+}
+
+float BodyFrame::ahead(Vec3 world) const {
+  return rigid ? glm::dot(forward, world - at) : body->inverseTransformPoint(world).z;
+}
+
+float BodyFrame::side(Vec3 world) const {
+  return rigid ? glm::dot(right, world - at) : body->inverseTransformPoint(world).x;
+}
 
 // ---- lifecycle ----
 
@@ -513,13 +583,14 @@ void Player::waitForPass() {
 void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
   followPossession();
-  lookAtBall();
+  // Neither following possession nor turning the head moves the body.
+  const BodyFrame f = BodyFrame::of(transform());
+  lookAtBall(f);
   Transform& t = transform();
-  Vec3 at = t.position();
-  if (at.y != altura) t.setPosition({at.x, altura, at.z});
+  if (f.at.y != altura) BodyFrame::moveTo(t, {f.at.x, altura, f.at.z});
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
-  const Quat q = t.rotation();
+  const Quat q = f.turn;
   if (q.x == 0 && q.z == 0) return;
   Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
@@ -539,14 +610,56 @@ void Player::followPossession() {
   initialPosition.z = holder->transform.position().z + holder->transform.forward().z * ahead;
 }
 
-void Player::lookAtBall() {
+void Player::lookAtBall(const BodyFrame& f) {
   fb::Ball* b = ball();
   GameObject* head = headTransform.get();
   if (!b || !head || state == Player_State::STOLE_BALL) return;
   Vec3 ballAt = b->transform().position();
-  if (transform().inverseTransformPoint(ballAt).z <= 1.0f) return;
+  if (f.ahead(ballAt) <= 1.0f) return;
   Transform& h = head->transform;
-  h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
+  if (!f.rigid || !headRigPlain(h)) {
+    h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
+    return;
+  }
+  // The same world turn, set through the parent's turn known as the body's times the bones'
+  // between, instead of the head's and its parent's world poses walked up the skeleton.
+  Vec3 headAt = f.at + f.turn * rig_.offset;
+  Quat look = lookRotation(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
+  h.setLocalRotation(glm::normalize(rig_.parentInverse * (glm::conjugate(f.turn) * look)));
+}
+
+bool Player::headRigPlain(const Transform& head) const {
+  HeadRig& r = rig_;
+  const Transform* body = &transform();
+  bool same = r.head == &head && sameBits(r.headAt, head.localPosition());
+  std::size_t n = 0;
+  for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
+    if (!t || n == HeadRig::kMaxBones) {
+      r.head = nullptr;
+      return false;
+    }
+    const HeadRig::Bone& bone = r.bones[n];
+    same = same && bone.t == t && sameBits(bone.position, t->localPosition()) &&
+           sameBits(bone.rotation, t->localRotation()) && sameBits(bone.scale, t->localScale());
+  }
+  if (same && n == r.count) return r.plain;
+  r.head = &head;
+  r.headAt = head.localPosition();
+  r.count = n;
+  r.plain = true;
+  Vec3 p = r.headAt;
+  Quat q(1, 0, 0, 0);
+  n = 0;
+  // Carried up as the transform carries points and multiplies turns, bone by bone.
+  for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
+    r.bones[n] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+    if (t->localScale() != Vec3(1)) r.plain = false;
+    p = t->localRotation() * p + t->localPosition();
+    q = t->localRotation() * q;
+  }
+  r.offset = p;
+  r.parentInverse = glm::inverse(q);
+  return r.plain;
 }
 
 }  // namespace fb

@@ -24,6 +24,30 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
+// A body's pose read once for the many questions one step asks of it. At the root, or below a
+// parent at rest at the origin (a team's folder object), the world pose is the local one and is
+// read without walking the chain. With unit scales all the way up, a point's coordinates in the
+// body's frame are dot products with its axes; otherwise they come from the transform. The axes
+// agree with Transform::forward() and the others to rounding, not bit for bit: moves that must
+// repeat a run exactly take the turned vector from `turn`.
+struct BodyFrame {
+  const Transform* body = nullptr;
+  Vec3 at{0};
+  Quat turn{1, 0, 0, 0};
+  Vec3 forward{kForward}, right{kRight}, up{kUp};
+  bool rigid = false;
+
+  static BodyFrame of(const Transform& t);
+  // World position and turn of t, through the shortcut above when it holds.
+  static Vec3 positionOf(const Transform& t);
+  static Quat rotationOf(const Transform& t);
+  static void moveTo(Transform& t, Vec3 world);
+
+  Vec3 toLocal(Vec3 world) const;  // inverseTransformPoint
+  float ahead(Vec3 world) const;   // toLocal(world).z
+  float side(Vec3 world) const;    // toLocal(world).x
+};
+
 class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;
@@ -124,7 +148,7 @@ class Player final : public Component {
   void celebrate(Clip clip);
   bool endOfMatch();
   void followPossession();
-  void lookAtBall();
+  void lookAtBall(const BodyFrame& f);
 
   // Shorthands of the movement model.
   void accelerate();
@@ -144,12 +168,35 @@ class Player final : public Component {
   void stepOutOf(const Collision& c, bool evenStanding);
   void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
   Vec3 headPosition() const;
+  // The bones from the head up to the body keep still relative to it (nothing animates them),
+  // so where the head sits in the body's frame and how its parent is turned relative to the
+  // body are worked out once and again only when a bone's local pose changes. False when the
+  // head is not below this body, the chain is too deep, or a bone is scaled.
+  bool headRigPlain(const Transform& head) const;
 
   bool isHuman() const { return gameObject().tag == "PlayerTeam1"; }
   bool holdsBall() const;
   fb::Ball* ball() const;
   CoreGame* controller() const;
 
+  struct HeadRig {
+    static constexpr std::size_t kMaxBones = 8;
+    struct Bone {
+      const Transform* t = nullptr;
+      Vec3 position{0};
+      Quat rotation{1, 0, 0, 0};
+      Vec3 scale{1};
+    };
+    const Transform* head = nullptr;
+    Vec3 headAt{0};  // the head bone's own local position
+    std::array<Bone, kMaxBones> bones{};
+    std::size_t count = 0;
+    bool plain = false;
+    Vec3 offset{0};                     // the head's position in the body's frame
+    Quat parentInverse{1, 0, 0, 0};     // inverse of the head's parent's turn relative to the body
+  };
+
+  mutable HeadRig rig_;
   mutable Animation* animation_ = nullptr;
   KeyId shootKey_;
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};

@@ -213,8 +213,12 @@ void Player::drawBar(Vec3 world, float width, float height, const std::string& t
 }
 
 Vec3 Player::headPosition() const {
-  if (const GameObject* head = headTransform.get()) return head->transform.position();
-  return transform().position() + Vec3(0, 1.7f, 0);  // a rig without a head bone: about head height
+  if (const GameObject* head = headTransform.get()) {
+    const BodyFrame f = BodyFrame::of(transform());
+    if (f.rigid && headRigPlain(head->transform)) return f.at + f.turn * rig_.offset;
+    return head->transform.position();
+  }
+  return BodyFrame::positionOf(transform()) + Vec3(0, 1.7f, 0);  // a rig without a head bone: about head height
 }
 
 // ---- registration ----
