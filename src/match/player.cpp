@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "match/ball.h"
@@ -52,76 +53,83 @@ constexpr ClipEvent kKickEvents[] = {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-// At the root or below a root at rest, where world and local poses are the same.
-bool worldIsLocal(const Transform& t) {
+}  // namespace
+
+bool BodyFrame::worldIsLocal(const Transform& t) {
   const Transform* p = t.parent();
-  return !p || (!p->parent() && p->localPosition() == Vec3(0) && p->localRotation() == Quat(1, 0, 0, 0) &&
-                p->localScale() == Vec3(1));
+  if (!p) return true;
+  if (p->parent()) return false;
+  // Plain float compares: glm's == on vectors goes through |b - a| <= 0 for each component.
+  const Vec3 at = p->localPosition(), scale = p->localScale();
+  const Quat q = p->localRotation();
+  return at.x == 0 && at.y == 0 && at.z == 0 && q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0 && scale.x == 1 &&
+         scale.y == 1 && scale.z == 1;
 }
 
-bool unitScalesUp(const Transform* t) {
-  for (; t; t = t->parent())
-    if (t->localScale() != Vec3(1)) return false;
-  return true;
+namespace {
+
+bool unitScale(const Transform& t) {
+  const Vec3 s = t.localScale();
+  return s.x == 1 && s.y == 1 && s.z == 1;
 }
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Bit for bit, word by word: cheaper than a compare per float or a call to memcmp.
+inline uint32_t word(float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, sizeof w);
+  return w;
+}
+inline uint32_t differ(Vec3 a, Vec3 b) { return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)); }
+inline uint32_t differ(Quat a, Quat b) {
+  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)) | (word(a.w) ^ word(b.w));
 }
 
 }  // namespace
 
 // ---- the body's frame ----
 
-Vec3 BodyFrame::positionOf(const Transform& t) { return worldIsLocal(t) ? t.localPosition() : t.position(); }
+Vec3 BodyFrame::positionOf(const Transform& t, bool worldIsLocal) {
+  return worldIsLocal ? t.localPosition() : t.position();
+}
 
-Quat BodyFrame::rotationOf(const Transform& t) { return worldIsLocal(t) ? t.localRotation() : t.rotation(); }
-
-void BodyFrame::moveTo(Transform& t, Vec3 world) {
-  if (worldIsLocal(t)) {
+void BodyFrame::moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
+  if (worldIsLocal) {
     t.setLocalPosition(world);
   } else {
     t.setPosition(world);
   }
 }
 
-BodyFrame BodyFrame::of(const Transform& t) {
+void BodyFrame::yaw(Transform& t, float degrees) {
+  // rotate() would multiply in the identity turns about x and z too, which changes nothing.
+  t.setLocalRotation(glm::normalize(t.localRotation() * angleAxis(degrees, kUp)));
+}
+
+BodyFrame BodyFrame::of(const Transform& t, bool worldIsLocal) {
   BodyFrame f;
   f.body = &t;
-  if (worldIsLocal(t)) {
+  if (worldIsLocal) {
     f.at = t.localPosition();
     f.turn = t.localRotation();
-    f.rigid = t.localScale() == Vec3(1);
+    f.direct = unitScale(t);
   } else {
     f.at = t.position();
     f.turn = t.rotation();
-    f.rigid = unitScalesUp(&t);
   }
-  // The columns of the turn's matrix: cheaper than three turned vectors, and only ever dotted.
-  const Quat& q = f.turn;
-  float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-  float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-  float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  f.right = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
-  f.up = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
-  f.forward = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
   return f;
 }
 
-Vec3 BodyFrame::toLocal(Vec3 world) const {
-  if (!rigid) return body->inverseTransformPoint(world);
-  Vec3 d = world - at;
-  return {glm::dot(right, d), glm::dot(up, d), glm::dot(forward, d)};
+Vec3 BodyFrame::toLocal(Vec3 world) const { return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world); }
+
+float BodyFrame::depth(Vec3 world) const {
+  if (!direct) return body->inverseTransformPoint(world).z;
+  // The body's forward axis, the third column of its turn's matrix.
+  const Quat& q = turn;
+  Vec3 forward{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+  return glm::dot(forward, world - at);
 }
 
-float BodyFrame::ahead(Vec3 world) const {
-  return rigid ? glm::dot(forward, world - at) : body->inverseTransformPoint(world).z;
-}
-
-float BodyFrame::side(Vec3 world) const {
-  return rigid ? glm::dot(right, world - at) : body->inverseTransformPoint(world).x;
-}
+Vec3 BodyFrame::toWorld(Vec3 local) const { return direct ? turn * local + at : body->transformPoint(local); }
 
 // ---- lifecycle ----
 
@@ -166,7 +174,7 @@ void Player::onStart() {
   oponents.clear();
   scene().findAllWithTag("PlayerTeam1", players);
   scene().findAllWithTag("OponentTeam", oponents);
-  if (isHuman() || gameObject().tag == "OponentTeam") initialPosition = originalPosition = transform().position();
+  if (isHuman() || isComputer()) initialPosition = originalPosition = transform().position();
   if (Animation* a = animation()) {
     for (const ClipSpeed& s : kClipSpeeds)
       if (ClipState* c = a->player().clip(s.clip)) c->setSpeed(s.speed);
@@ -222,7 +230,7 @@ bool Player::endOfMatch() {
   CoreGame* c = core ? findComponent<CoreGame>(*core) : controller();
   if (!c || !c->end) return false;
   bool won = (isHuman() && c->score_local > c->score_visiting) ||
-             (gameObject().tag == "OponentTeam" && c->score_visiting > c->score_local);
+             (isComputer() && c->score_visiting > c->score_local);
   if (won) celebrate(Clip::Win);
   return true;
 }
@@ -291,14 +299,14 @@ void Player::celebrate(Clip clip) {
 void Player::accelerate() { currentAcceleration += accelerationValue * currentDeltaTime(); }
 
 void Player::runStep(float factor, float speed) {
-  Transform& t = transform();
-  t.setPosition(t.position() + t.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
+  const BodyFrame f = body();
+  moveBody(f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
 void Player::glideStep() {
-  Transform& t = transform();
-  actualVelocityPlayer = t.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
-  t.setPosition(t.position() + actualVelocityPlayer);
+  const BodyFrame f = body();
+  actualVelocityPlayer = f.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
+  moveBody(f.at + actualVelocityPlayer);
 }
 
 void Player::smokeOn() {
@@ -332,14 +340,29 @@ void Player::playSound(const std::string& clip) {
   if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(clip, 1.0f);
 }
 
-void Player::TurnControlPlayer(Vec3 target) {
+bool Player::bodyWorldIsLocal() const {
+  const Transform* p = transform().parent();
+  if (!p) return true;
+  if (p != restParent_ || p->poseVersion() != restParentVersion_) {
+    // Read so that the parent is clean: only then does its next change show in its version.
+    (void)p->position();
+    restParent_ = p;
+    restParentVersion_ = p->poseVersion();
+    restParentAtRest_ = BodyFrame::worldIsLocal(transform());
+  }
+  return restParentAtRest_;
+}
+
+void Player::TurnControlPlayer(Vec3 target) { TurnControlPlayer(body(), target); }
+
+void Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
   Transform& t = transform();
-  float a = 0.25f * angleBetween(t.forward(), target - t.position());
+  float a = 0.25f * angleBetween(f.forward(), target - f.at);
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 15.0f;
-  bool toTheRight = t.inverseTransformPoint(target).x > 0;
-  t.rotate(Vec3(0, toTheRight ? turn : -turn, 0), Space::Self);
+  bool toTheRight = f.toLocal(target).x > 0;
+  BodyFrame::yaw(t, toTheRight ? turn : -turn);
 }
 
 void Player::SelectWalkOrPlay(float a) {
@@ -362,11 +385,11 @@ void Player::PlayerComeBack() {
 void Player::MoveInsideLimits(float distanceToBall) {
   fb::Ball* b = ball();
   if (!b) return;
-  Transform& t = transform();
-  Vec3 towardBall = normalizedOrZero(b->transform().position() - t.position());
+  const BodyFrame f = body();
+  Vec3 towardBall = normalizedOrZero(b->transform().position() - f.at);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball.
-  Vec3 offset = distanceToBall > 5.0f ? t.inverseTransformPoint(leash) : Vec3(0);
+  Vec3 offset = distanceToBall > 5.0f ? f.toLocal(leash) : Vec3(0);
   if (glm::length(offset) < 1.5f) {
     if (currentAcceleration > 0) {
       glideStep();
@@ -377,7 +400,7 @@ void Player::MoveInsideLimits(float distanceToBall) {
     }
     return;
   }
-  TurnControlPlayer(t.transformPoint(offset));
+  TurnControlPlayer(f, f.toWorld(offset));
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
@@ -441,7 +464,7 @@ void Player::Case_Controlling() {
 void Player::moveAutomatic() {
   timeToWaitStole = 0;
   fb::Ball* b = ball();
-  Vec3 at = transform().position();
+  Vec3 at = bodyAt();
   if (distance(at, initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack();
   } else if (b) {
@@ -460,7 +483,7 @@ void Player::stealBall() {
   accelerate();
   restoreCapsuleHeight();
   GameObject* holder = b->owner.get();
-  bool humanHolds = holder && holder->tag == "PlayerTeam1";
+  bool humanHolds = holder && std::string_view(holder->tag) == "PlayerTeam1";
   Vec3 ballAt = b->transform().position();
   Vec3 aim = humanHolds ? holder->transform.position() + 4.0f * dirGeneral : ballAt;
   if (timeToWaitStole > periodTimeToWaitStole) aim = ballAt;
@@ -550,7 +573,7 @@ void Player::slide() {
     Transform& t = transform();
     float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * currentDeltaTime() * (1.0f - clip->normalizedTime());
     t.setPosition(t.position() + t.forward() * push);
-    if (gameObject().tag == "OponentTeam") stamina -= 0.2f * currentDeltaTime();
+    if (isComputer()) stamina -= 0.2f * currentDeltaTime();
     return;
   }
   if (fb::Ball* b = ball()) b->owner.reset();
@@ -584,10 +607,10 @@ void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
   followPossession();
   // Neither following possession nor turning the head moves the body.
-  const BodyFrame f = BodyFrame::of(transform());
+  const BodyFrame f = body();
   lookAtBall(f);
   Transform& t = transform();
-  if (f.at.y != altura) BodyFrame::moveTo(t, {f.at.x, altura, f.at.z});
+  if (f.at.y != altura) moveBody({f.at.x, altura, f.at.z});
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
   const Quat q = f.turn;
@@ -615,9 +638,9 @@ void Player::lookAtBall(const BodyFrame& f) {
   GameObject* head = headTransform.get();
   if (!b || !head || state == Player_State::STOLE_BALL) return;
   Vec3 ballAt = b->transform().position();
-  if (f.ahead(ballAt) <= 1.0f) return;
+  if (f.depth(ballAt) <= 1.0f) return;
   Transform& h = head->transform;
-  if (!f.rigid || !headRigPlain(h)) {
+  if (!f.direct || !headRigPlain(h)) {
     h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
     return;
   }
@@ -631,7 +654,7 @@ void Player::lookAtBall(const BodyFrame& f) {
 bool Player::headRigPlain(const Transform& head) const {
   HeadRig& r = rig_;
   const Transform* body = &transform();
-  bool same = r.head == &head && sameBits(r.headAt, head.localPosition());
+  bool unchanged = r.head == &head && differ(r.headAt, head.localPosition()) == 0;
   std::size_t n = 0;
   for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
     if (!t || n == HeadRig::kMaxBones) {
@@ -639,10 +662,11 @@ bool Player::headRigPlain(const Transform& head) const {
       return false;
     }
     const HeadRig::Bone& bone = r.bones[n];
-    same = same && bone.t == t && sameBits(bone.position, t->localPosition()) &&
-           sameBits(bone.rotation, t->localRotation()) && sameBits(bone.scale, t->localScale());
+    unchanged = unchanged && bone.t == t &&
+                (differ(bone.position, t->localPosition()) | differ(bone.rotation, t->localRotation()) |
+                 differ(bone.scale, t->localScale())) == 0;
   }
-  if (same && n == r.count) return r.plain;
+  if (unchanged && n == r.count) return r.plain;
   r.head = &head;
   r.headAt = head.localPosition();
   r.count = n;
@@ -653,7 +677,7 @@ bool Player::headRigPlain(const Transform& head) const {
   // Carried up as the transform carries points and multiplies turns, bone by bone.
   for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
     r.bones[n] = {t, t->localPosition(), t->localRotation(), t->localScale()};
-    if (t->localScale() != Vec3(1)) r.plain = false;
+    if (!unitScale(*t)) r.plain = false;
     p = t->localRotation() * p + t->localPosition();
     q = t->localRotation() * q;
   }

@@ -26,26 +26,29 @@ class ParticleSystem;
 
 // A body's pose read once for the many questions one step asks of it. At the root, or below a
 // parent at rest at the origin (a team's folder object), the world pose is the local one and is
-// read without walking the chain. With unit scales all the way up, a point's coordinates in the
-// body's frame are dot products with its axes; otherwise they come from the transform. The axes
-// agree with Transform::forward() and the others to rounding, not bit for bit: moves that must
-// repeat a run exactly take the turned vector from `turn`.
+// read without walking the chain, and with a unit scale a point goes into the body's frame and
+// back by one turn, in the transform's own float order. Otherwise the transform answers.
 struct BodyFrame {
   const Transform* body = nullptr;
   Vec3 at{0};
   Quat turn{1, 0, 0, 0};
-  Vec3 forward{kForward}, right{kRight}, up{kUp};
-  bool rigid = false;
+  bool direct = false;  // the shortcut above holds
 
-  static BodyFrame of(const Transform& t);
-  // World position and turn of t, through the shortcut above when it holds.
-  static Vec3 positionOf(const Transform& t);
-  static Quat rotationOf(const Transform& t);
-  static void moveTo(Transform& t, Vec3 world);
+  // At the root, or below a root at rest.
+  static bool worldIsLocal(const Transform& t);
+  static BodyFrame of(const Transform& t) { return of(t, worldIsLocal(t)); }
+  static BodyFrame of(const Transform& t, bool worldIsLocal);
+  // World position of t, and a move of it, through the shortcut when it holds.
+  static Vec3 positionOf(const Transform& t, bool worldIsLocal);
+  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal);
+  // A turn about the vertical by `degrees` in the body's own frame, as rotate({0, degrees, 0}).
+  static void yaw(Transform& t, float degrees);
 
-  Vec3 toLocal(Vec3 world) const;  // inverseTransformPoint
-  float ahead(Vec3 world) const;   // toLocal(world).z
-  float side(Vec3 world) const;    // toLocal(world).x
+  Vec3 forward() const { return turn * kForward; }  // as Transform::forward()
+  Vec3 toLocal(Vec3 world) const;                   // inverseTransformPoint
+  // toLocal(world).z to rounding, for a test that decides nothing of the play.
+  float depth(Vec3 world) const;
+  Vec3 toWorld(Vec3 local) const;  // transformPoint
 };
 
 class Player final : public Component {
@@ -133,6 +136,7 @@ class Player final : public Component {
 
   // Steps of the state machine.
   void TurnControlPlayer(Vec3 target);
+  void TurnControlPlayer(const BodyFrame& f, Vec3 target);
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack();
@@ -174,7 +178,16 @@ class Player final : public Component {
   // head is not below this body, the chain is too deep, or a bone is scaled.
   bool headRigPlain(const Transform& head) const;
 
-  bool isHuman() const { return gameObject().tag == "PlayerTeam1"; }
+  // Tags are compared as views: lengths first, with no strlen of the literal on every call.
+  // BodyFrame's shortcut for this body, looked at again only when the parent or its pose
+  // version changes.
+  bool bodyWorldIsLocal() const;
+  BodyFrame body() const { return BodyFrame::of(transform(), bodyWorldIsLocal()); }
+  Vec3 bodyAt() const { return BodyFrame::positionOf(transform(), bodyWorldIsLocal()); }
+  void moveBody(Vec3 world) { BodyFrame::moveTo(transform(), world, bodyWorldIsLocal()); }
+
+  bool isHuman() const { return std::string_view(gameObject().tag) == "PlayerTeam1"; }
+  bool isComputer() const { return std::string_view(gameObject().tag) == "OponentTeam"; }
   bool holdsBall() const;
   fb::Ball* ball() const;
   CoreGame* controller() const;
@@ -197,6 +210,9 @@ class Player final : public Component {
   };
 
   mutable HeadRig rig_;
+  mutable const Transform* restParent_ = nullptr;
+  mutable uint32_t restParentVersion_ = 0;
+  mutable bool restParentAtRest_ = false;
   mutable Animation* animation_ = nullptr;
   KeyId shootKey_;
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};

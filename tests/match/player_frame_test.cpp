@@ -27,7 +27,7 @@ struct FramePose {
   bool parented;
   Vec3 parentAt, parentEuler, parentScale;
   Vec3 bodyEuler, bodyScale;
-  bool rigid;
+  bool direct;
 };
 
 const FramePose kFramePoses[] = {
@@ -35,9 +35,10 @@ const FramePose kFramePoses[] = {
     {"root, yawed", false, {}, {}, {1, 1, 1}, {0, 137, 0}, {1, 1, 1}, true},
     {"root, pitched and rolled", false, {}, {}, {1, 1, 1}, {12, -40, 7}, {1, 1, 1}, true},
     {"below a folder at rest", true, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, -75, 0}, {1, 1, 1}, true},
-    {"below a moved, turned folder", true, {4, 1, -3}, {0, 30, 5}, {1, 1, 1}, {0, 20, 0}, {1, 1, 1}, true},
+    {"below a moved, turned folder", true, {4, 1, -3}, {0, 30, 5}, {1, 1, 1}, {0, 20, 0}, {1, 1, 1}, false},
     {"below a uniformly scaled folder", true, {1, 0, 2}, {0, 90, 0}, {2, 2, 2}, {0, 45, 0}, {1, 1, 1}, false},
     {"stretched body", false, {}, {}, {1, 1, 1}, {0, 60, 0}, {1, 3, 0.5f}, false},
+    {"uniformly scaled body below a folder at rest", true, {}, {}, {1, 1, 1}, {0, 60, 0}, {2, 2, 2}, false},
 };
 
 class PlayerFrameTest : public World {};
@@ -57,22 +58,18 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
     const Transform& t = body.transform;
 
     BodyFrame f = BodyFrame::of(t);
-    EXPECT_EQ(f.rigid, c.rigid) << c.name;
+    EXPECT_EQ(f.direct, c.direct) << c.name;
     expectNearVec(f.at, t.position(), std::string(c.name) + ": position");
     EXPECT_TRUE(sameTurn(f.turn, t.rotation())) << c.name;
-    expectNearVec(f.forward, t.forward(), std::string(c.name) + ": forward");
-    expectNearVec(f.right, t.right(), std::string(c.name) + ": right");
-    expectNearVec(f.up, t.up(), std::string(c.name) + ": up");
+    expectNearVec(f.forward(), t.forward(), std::string(c.name) + ": forward");
     for (Vec3 p : points) {
-      Vec3 local = t.inverseTransformPoint(p);
-      expectNearVec(f.toLocal(p), local, std::string(c.name) + ": local point");
-      EXPECT_NEAR(f.ahead(p), local.z, kFrameTolerance) << c.name;
-      EXPECT_NEAR(f.side(p), local.x, kFrameTolerance) << c.name;
+      expectNearVec(f.toLocal(p), t.inverseTransformPoint(p), std::string(c.name) + ": local point");
+      expectNearVec(f.toWorld(p), t.transformPoint(p), std::string(c.name) + ": world point");
     }
-    BodyFrame::moveTo(body.transform, {5, 0.25f, -6});
+    BodyFrame::moveTo(body.transform, {5, 0.25f, -6}, BodyFrame::worldIsLocal(t));
     expectNearVec(t.position(), {5, 0.25f, -6}, std::string(c.name) + ": moved");
-    expectNearVec(BodyFrame::positionOf(t), t.position(), std::string(c.name) + ": position read again");
-    EXPECT_TRUE(sameTurn(BodyFrame::rotationOf(t), t.rotation())) << c.name;
+    expectNearVec(BodyFrame::positionOf(t, BodyFrame::worldIsLocal(t)), t.position(),
+                  std::string(c.name) + ": position read again");
   }
 }
 
@@ -121,6 +118,27 @@ TEST_F(PlayerFrameTest, TheHeadLooksOverTheBallWhateverMovesTheBodyOrItsBones) {
     EXPECT_GT(glm::dot(head.forward(), glm::normalize(ballAt + Vec3(0, 1, 0) - head.position())), 0.9999f)
         << c.name;
   }
+}
+
+// The shortcut is remembered while the team's folder keeps its pose, and given up the frame it moves.
+TEST_F(PlayerFrameTest, APlayerBelowAFolderThatMovesStaysOnTheGroundAndWatchesTheBall) {
+  load(R"({"objects": [
+    {"name": "Ball", "tag": "Ball", "position": [1, 0.11, 9],
+     "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.11},
+                    {"type": "Ball"}]},
+    {"name": "Folder", "children": [{"prefab": "Player", "name": "H1", "tag": "PlayerTeam1"}]}]})");
+  Player& p = comp<Player>("Folder/H1");
+  p.state = Player_State::CELEBRATION;  // stands where it is
+  frames(2);
+  Transform& folder = obj("Folder").transform;
+  folder.setLocalPosition({2, 0.5f, -1});
+  folder.setLocalEulerAngles({0, 30, 0});
+  frames(2);  // the head looks before the body is levelled: the second frame looks from the ground
+  Transform& body = obj("Folder/H1").transform;
+  expectNearVec(body.position(), {2, 0, -1}, "levelled to its height in the world");
+  Transform& head = *body.findDeep("Bip001 Head");
+  Vec3 toBall = comp<Ball>("Ball").transform().position() + Vec3(0, 1, 0) - head.position();
+  EXPECT_TRUE(sameTurn(head.rotation(), lookRotation(toBall) * p.initialRotation));
 }
 
 }  // namespace
