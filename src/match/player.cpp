@@ -101,8 +101,12 @@ void BodyFrame::moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
 }
 
 void BodyFrame::yaw(Transform& t, float degrees) {
-  // rotate() would multiply in the identity turns about x and z too, which changes nothing.
-  t.setLocalRotation(glm::normalize(t.localRotation() * angleAxis(degrees, kUp)));
+  // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
+  // the identity turns about x and z too, which change nothing.
+  float a = glm::radians(degrees);
+  float s = std::sin(a * 0.5f);
+  Quat q(std::cos(a * 0.5f), 0.0f * s, 1.0f * s, 0.0f * s);
+  t.setLocalRotation(glm::normalize(t.localRotation() * q));
 }
 
 BodyFrame BodyFrame::of(const Transform& t, bool worldIsLocal) {
@@ -130,6 +134,28 @@ float BodyFrame::depth(Vec3 world) const {
 }
 
 Vec3 BodyFrame::toWorld(Vec3 local) const { return direct ? turn * local + at : body->transformPoint(local); }
+
+Quat uprightLook(Vec3 forward) {
+  float len = glm::length(forward);
+  float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+  if (!(level > 1e-4f * len)) return lookRotation(forward);
+  // Yaw psi from (cos, sin) = (z, x) / level, pitch theta from (cos, sin) = (level, -y) / len;
+  // each half angle from the larger of 1 + cos and 1 - cos so neither loses digits.
+  auto half = [](float c, float s, float& ch, float& sh) {
+    if (c >= 0) {
+      ch = std::sqrt(0.5f * (1 + c));
+      sh = s / (2 * ch);
+    } else {
+      sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+      ch = s / (2 * sh);
+    }
+  };
+  float cy, sy, cx, sx;
+  half(forward.z / level, forward.x / level, cy, sy);
+  half(level / len, -forward.y / len, cx, sx);
+  // The yaw times the pitch.
+  return Quat(cy * cx, cy * sx, sy * cx, -sy * sx);
+}
 
 // ---- lifecycle ----
 
@@ -227,7 +253,8 @@ void Player::onFrame() {
 }
 
 bool Player::endOfMatch() {
-  CoreGame* c = core ? findComponent<CoreGame>(*core) : controller();
+  GameObject* coreObject = core.get();
+  CoreGame* c = coreObject ? findComponent<CoreGame>(*coreObject) : controller();
   if (!c || !c->end) return false;
   bool won = (isHuman() && c->score_local > c->score_visiting) ||
              (isComputer() && c->score_visiting > c->score_local);
@@ -647,8 +674,9 @@ void Player::lookAtBall(const BodyFrame& f) {
   // The same world turn, set through the parent's turn known as the body's times the bones'
   // between, instead of the head's and its parent's world poses walked up the skeleton.
   Vec3 headAt = f.at + f.turn * rig_.offset;
-  Quat look = lookRotation(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
-  h.setLocalRotation(glm::normalize(rig_.parentInverse * (glm::conjugate(f.turn) * look)));
+  Quat look = uprightLook(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
+  Quat local = glm::conjugate(f.turn) * look;
+  h.setLocalRotation(glm::normalize(rig_.unturned ? local : rig_.parentInverse * local));
 }
 
 bool Player::headRigPlain(const Transform& head) const {
@@ -683,6 +711,7 @@ bool Player::headRigPlain(const Transform& head) const {
   }
   r.offset = p;
   r.parentInverse = glm::inverse(q);
+  r.unturned = q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0;
   return r.plain;
 }
 

@@ -51,6 +51,11 @@ struct BodyFrame {
   Vec3 toWorld(Vec3 local) const;  // transformPoint
 };
 
+// lookRotation(forward) with the world's up, built as a turn about the vertical times a tilt
+// about the turned right axis from half-angle formulas instead of a matrix: the same rotation to
+// rounding. A forward within a hair of vertical (or zero) goes to lookRotation's own fallbacks.
+Quat uprightLook(Vec3 forward);
+
 class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;
@@ -207,6 +212,7 @@ class Player final : public Component {
     bool plain = false;
     Vec3 offset{0};                     // the head's position in the body's frame
     Quat parentInverse{1, 0, 0, 0};     // inverse of the head's parent's turn relative to the body
+    bool unturned = true;               // and that turn is none: the bones between are all unturned
   };
 
   mutable HeadRig rig_;

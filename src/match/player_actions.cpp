@@ -180,7 +180,7 @@ void Player::onGui() {
   if (!b) return;
   Input& in = Engine::current().input;
   if (!shootKey_.valid()) shootKey_ = in.key("x");
-  bool holds = holdsBall();
+  bool holds = b->owner.get() == &gameObject();
   bool controlled = b->inputPlayer.get() == &gameObject();
   // Both bars belong to the player holding the ball or controlled: the others draw nothing.
   if (!holds && !controlled) return;
