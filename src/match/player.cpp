@@ -244,7 +244,7 @@ void Player::onFrame() {
   float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip(clipId(Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -351,16 +351,16 @@ ClipId Player::clipId(Clip c) const {
 }
 
 void Player::play(Clip clip) {
-  if (Animation* a = animation()) a->player().play(clipId(clip));
+  if (Animation* a = animation()) a->player().play(clipId(a->player(), clip));
 }
 
 void Player::crossFade(Clip clip) {
-  if (Animation* a = animation()) a->player().crossFade(clipId(clip));
+  if (Animation* a = animation()) a->player().crossFade(clipId(a->player(), clip));
 }
 
 bool Player::isPlaying(Clip clip) const {
   const Animation* a = animation();
-  return a && a->player().isPlaying(clipId(clip));
+  return a && a->player().isPlaying(clipId(a->player(), clip));
 }
 
 void Player::playSound(const std::string& clip) {
@@ -460,12 +460,14 @@ void Player::Case_Controlling() {
       right = c->transform().right();
       forward = c->transform().forward();
     }
-    Transform& t = transform();
-    TurnControlPlayer(t.position() + flat(right) * h + flat(forward) * v);
+    const BodyFrame f = body();
+    TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
     SelectWalkOrPlay(currentAcceleration);
     float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
-    actualVelocityPlayer = t.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
-    t.setPosition(t.position() + actualVelocityPlayer);
+    const BodyFrame turned = body();
+    actualVelocityPlayer =
+        turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
+    moveBody(turned.at + actualVelocityPlayer);
   }
   if (b->bPassButton && holdsBall()) {
     b->timeShootButtonPressed = 0;

@@ -137,6 +137,10 @@ class Player final : public Component {
   static constexpr std::array<std::string_view, static_cast<std::size_t>(Clip::Count)> kClipNames = {
       "rest", "running", "runtired", "walk", "tired", "pass", "shoot", "shoot2", "tackle", "alert", "win", "lose"};
   ClipId clipId(Clip c) const;
+  // The same, with the player already at hand.
+  ClipId clipId(const AnimationPlayer& player, Clip c) const {
+    return clipIds_(player, static_cast<std::size_t>(c));
+  }
 
 
   // Steps of the state machine.
