@@ -79,7 +79,9 @@ inline uint32_t word(float f) {
   std::memcpy(&w, &f, sizeof w);
   return w;
 }
-inline uint32_t differ(Vec3 a, Vec3 b) { return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)); }
+inline uint32_t differ(Vec3 a, Vec3 b) {
+  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z));
+}
 inline uint32_t differ(Quat a, Quat b) {
   return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)) | (word(a.w) ^ word(b.w));
 }
@@ -123,7 +125,9 @@ BodyFrame BodyFrame::of(const Transform& t, bool worldIsLocal) {
   return f;
 }
 
-Vec3 BodyFrame::toLocal(Vec3 world) const { return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world); }
+Vec3 BodyFrame::toLocal(Vec3 world) const {
+  return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world);
+}
 
 float BodyFrame::depth(Vec3 world) const {
   if (!direct) return body->inverseTransformPoint(world).z;
@@ -244,7 +248,8 @@ void Player::onFrame() {
   float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running)))
+      run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -256,8 +261,7 @@ bool Player::endOfMatch() {
   GameObject* coreObject = core.get();
   CoreGame* c = coreObject ? findComponent<CoreGame>(*coreObject) : controller();
   if (!c || !c->end) return false;
-  bool won = (isHuman() && c->score_local > c->score_visiting) ||
-             (isComputer() && c->score_visiting > c->score_local);
+  bool won = (isHuman() && c->score_local > c->score_visiting) || (isComputer() && c->score_visiting > c->score_local);
   if (won) celebrate(Clip::Win);
   return true;
 }

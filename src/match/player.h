@@ -138,10 +138,7 @@ class Player final : public Component {
       "rest", "running", "runtired", "walk", "tired", "pass", "shoot", "shoot2", "tackle", "alert", "win", "lose"};
   ClipId clipId(Clip c) const;
   // The same, with the player already at hand.
-  ClipId clipId(const AnimationPlayer& player, Clip c) const {
-    return clipIds_(player, static_cast<std::size_t>(c));
-  }
-
+  ClipId clipId(const AnimationPlayer& player, Clip c) const { return clipIds_(player, static_cast<std::size_t>(c)); }
 
   // Steps of the state machine.
   void TurnControlPlayer(Vec3 target);
@@ -181,13 +178,12 @@ class Player final : public Component {
   void stepOutOf(const Collision& c, bool evenStanding);
   void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
   Vec3 headPosition() const;
-  // The bones from the head up to the body keep still relative to it (nothing animates them),
+  // The bones from the head up to the body seldom move relative to it (no clip animates them),
   // so where the head sits in the body's frame and how its parent is turned relative to the
   // body are worked out once and again only when a bone's local pose changes. False when the
   // head is not below this body, the chain is too deep, or a bone is scaled.
   bool headRigPlain(const Transform& head) const;
 
-  // Tags are compared as views: lengths first, with no strlen of the literal on every call.
   // BodyFrame's shortcut for this body, looked at again only when the parent or its pose
   // version changes.
   bool bodyWorldIsLocal() const;
@@ -195,6 +191,7 @@ class Player final : public Component {
   Vec3 bodyAt() const { return BodyFrame::positionOf(transform(), bodyWorldIsLocal()); }
   void moveBody(Vec3 world) { BodyFrame::moveTo(transform(), world, bodyWorldIsLocal()); }
 
+  // Tags are compared as views: lengths first, with no strlen of the literal on every call.
   bool isHuman() const { return std::string_view(gameObject().tag) == "PlayerTeam1"; }
   bool isComputer() const { return std::string_view(gameObject().tag) == "OponentTeam"; }
   bool holdsBall() const;
@@ -214,11 +211,12 @@ class Player final : public Component {
     std::array<Bone, kMaxBones> bones{};
     std::size_t count = 0;
     bool plain = false;
-    Vec3 offset{0};                     // the head's position in the body's frame
-    Quat parentInverse{1, 0, 0, 0};     // inverse of the head's parent's turn relative to the body
-    bool unturned = true;               // and that turn is none: the bones between are all unturned
+    Vec3 offset{0};                  // the head's position in the body's frame
+    Quat parentInverse{1, 0, 0, 0};  // inverse of the head's parent's turn relative to the body
+    bool unturned = true;            // and that turn is none: the bones between are all unturned
   };
 
+  // The cached pointers are only compared with live ones, never followed.
   mutable HeadRig rig_;
   mutable const Transform* restParent_ = nullptr;
   mutable uint32_t restParentVersion_ = 0;

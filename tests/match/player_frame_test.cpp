@@ -75,9 +75,8 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
 
 TEST_F(PlayerFrameTest, TheUprightLookIsLookRotationWithTheWorldUp) {
   const Vec3 directions[] = {
-      {0, 0, 1},     {0, 0, -1},      {1, 0, 0},          {-1, 0, 0},         {3, -1, 4},       {-2, 5, -7},
-      {1e-3f, 0, -1}, {-1e-3f, 0, -1}, {0.2f, -30, 0.1f}, {1e-5f, 1, 1e-5f},  {0, -2, 0},       {0, 0, 0},
-      {5, 0.5f, -1e-6f},
+      {0, 0, 1},       {0, 0, -1},        {1, 0, 0},         {-1, 0, 0}, {3, -1, 4}, {-2, 5, -7},       {1e-3f, 0, -1},
+      {-1e-3f, 0, -1}, {0.2f, -30, 0.1f}, {1e-5f, 1, 1e-5f}, {0, -2, 0}, {0, 0, 0},  {5, 0.5f, -1e-6f},
   };
   for (Vec3 d : directions) {
     Quat fast = uprightLook(d), slow = lookRotation(d);
@@ -128,8 +127,7 @@ TEST_F(PlayerFrameTest, TheHeadLooksOverTheBallWhateverMovesTheBodyOrItsBones) {
     Vec3 ballAt = comp<Ball>("Ball").transform().position();
     Quat expected = lookRotation(ballAt + Vec3(0, 1, 0) - head.position()) * p.initialRotation;
     EXPECT_TRUE(sameTurn(head.rotation(), expected)) << c.name;
-    EXPECT_GT(glm::dot(head.forward(), glm::normalize(ballAt + Vec3(0, 1, 0) - head.position())), 0.9999f)
-        << c.name;
+    EXPECT_GT(glm::dot(head.forward(), glm::normalize(ballAt + Vec3(0, 1, 0) - head.position())), 0.9999f) << c.name;
   }
 }
 
