@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -53,6 +55,112 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 }  // namespace
 
+bool BodyFrame::worldIsLocal(const Transform& t) {
+  const Transform* p = t.parent();
+  if (!p) return true;
+  if (p->parent()) return false;
+  // Plain float compares: glm's == on vectors goes through |b - a| <= 0 for each component.
+  const Vec3 at = p->localPosition(), scale = p->localScale();
+  const Quat q = p->localRotation();
+  return at.x == 0 && at.y == 0 && at.z == 0 && q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0 && scale.x == 1 &&
+         scale.y == 1 && scale.z == 1;
+}
+
+namespace {
+
+bool unitScale(const Transform& t) {
+  const Vec3 s = t.localScale();
+  return s.x == 1 && s.y == 1 && s.z == 1;
+}
+
+// Bit for bit, word by word: cheaper than a compare per float or a call to memcmp.
+inline uint32_t word(float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, sizeof w);
+  return w;
+}
+inline uint32_t differ(Vec3 a, Vec3 b) {
+  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z));
+}
+inline uint32_t differ(Quat a, Quat b) {
+  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)) | (word(a.w) ^ word(b.w));
+}
+
+}  // namespace
+
+// ---- the body's frame ----
+
+Vec3 BodyFrame::positionOf(const Transform& t, bool worldIsLocal) {
+  return worldIsLocal ? t.localPosition() : t.position();
+}
+
+void BodyFrame::moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
+  if (worldIsLocal) {
+    t.setLocalPosition(world);
+  } else {
+    t.setPosition(world);
+  }
+}
+
+void BodyFrame::yaw(Transform& t, float degrees) {
+  // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
+  // the identity turns about x and z too, which change nothing.
+  float a = glm::radians(degrees);
+  float s = std::sin(a * 0.5f);
+  Quat q(std::cos(a * 0.5f), 0.0f * s, 1.0f * s, 0.0f * s);
+  t.setLocalRotation(glm::normalize(t.localRotation() * q));
+}
+
+BodyFrame BodyFrame::of(const Transform& t, bool worldIsLocal) {
+  BodyFrame f;
+  f.body = &t;
+  if (worldIsLocal) {
+    f.at = t.localPosition();
+    f.turn = t.localRotation();
+    f.direct = unitScale(t);
+  } else {
+    f.at = t.position();
+    f.turn = t.rotation();
+  }
+  return f;
+}
+
+Vec3 BodyFrame::toLocal(Vec3 world) const {
+  return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world);
+}
+
+float BodyFrame::depth(Vec3 world) const {
+  if (!direct) return body->inverseTransformPoint(world).z;
+  // The body's forward axis, the third column of its turn's matrix.
+  const Quat& q = turn;
+  Vec3 forward{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+  return glm::dot(forward, world - at);
+}
+
+Vec3 BodyFrame::toWorld(Vec3 local) const { return direct ? turn * local + at : body->transformPoint(local); }
+
+Quat uprightLook(Vec3 forward) {
+  float len = glm::length(forward);
+  float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+  if (!(level > 1e-4f * len)) return lookRotation(forward);
+  // Yaw psi from (cos, sin) = (z, x) / level, pitch theta from (cos, sin) = (level, -y) / len;
+  // each half angle from the larger of 1 + cos and 1 - cos so neither loses digits.
+  auto half = [](float c, float s, float& ch, float& sh) {
+    if (c >= 0) {
+      ch = std::sqrt(0.5f * (1 + c));
+      sh = s / (2 * ch);
+    } else {
+      sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+      ch = s / (2 * sh);
+    }
+  };
+  float cy, sy, cx, sx;
+  half(forward.z / level, forward.x / level, cy, sy);
+  half(level / len, -forward.y / len, cx, sx);
+  // The yaw times the pitch.
+  return Quat(cy * cx, cy * sx, sy * cx, -sy * sx);
+}
+
 // ---- lifecycle ----
 
 void Player::onCreate() {
@@ -96,7 +204,7 @@ void Player::onStart() {
   oponents.clear();
   scene().findAllWithTag("PlayerTeam1", players);
   scene().findAllWithTag("OponentTeam", oponents);
-  if (isHuman() || gameObject().tag == "OponentTeam") initialPosition = originalPosition = transform().position();
+  if (isHuman() || isComputer()) initialPosition = originalPosition = transform().position();
   if (Animation* a = animation()) {
     for (const ClipSpeed& s : kClipSpeeds)
       if (ClipState* c = a->player().clip(s.clip)) c->setSpeed(s.speed);
@@ -140,7 +248,8 @@ void Player::onFrame() {
   float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip(clipId(Clip::Running))) run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running)))
+      run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -149,10 +258,10 @@ void Player::onFrame() {
 }
 
 bool Player::endOfMatch() {
-  CoreGame* c = core ? findComponent<CoreGame>(*core) : controller();
+  GameObject* coreObject = core.get();
+  CoreGame* c = coreObject ? findComponent<CoreGame>(*coreObject) : controller();
   if (!c || !c->end) return false;
-  bool won = (isHuman() && c->score_local > c->score_visiting) ||
-             (gameObject().tag == "OponentTeam" && c->score_visiting > c->score_local);
+  bool won = (isHuman() && c->score_local > c->score_visiting) || (isComputer() && c->score_visiting > c->score_local);
   if (won) celebrate(Clip::Win);
   return true;
 }
@@ -221,14 +330,14 @@ void Player::celebrate(Clip clip) {
 void Player::accelerate() { currentAcceleration += accelerationValue * currentDeltaTime(); }
 
 void Player::runStep(float factor, float speed) {
-  Transform& t = transform();
-  t.setPosition(t.position() + t.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
+  const BodyFrame f = body();
+  moveBody(f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
 void Player::glideStep() {
-  Transform& t = transform();
-  actualVelocityPlayer = t.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
-  t.setPosition(t.position() + actualVelocityPlayer);
+  const BodyFrame f = body();
+  actualVelocityPlayer = f.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
+  moveBody(f.at + actualVelocityPlayer);
 }
 
 void Player::smokeOn() {
@@ -246,30 +355,45 @@ ClipId Player::clipId(Clip c) const {
 }
 
 void Player::play(Clip clip) {
-  if (Animation* a = animation()) a->player().play(clipId(clip));
+  if (Animation* a = animation()) a->player().play(clipId(a->player(), clip));
 }
 
 void Player::crossFade(Clip clip) {
-  if (Animation* a = animation()) a->player().crossFade(clipId(clip));
+  if (Animation* a = animation()) a->player().crossFade(clipId(a->player(), clip));
 }
 
 bool Player::isPlaying(Clip clip) const {
   const Animation* a = animation();
-  return a && a->player().isPlaying(clipId(clip));
+  return a && a->player().isPlaying(clipId(a->player(), clip));
 }
 
 void Player::playSound(const std::string& clip) {
   if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(clip, 1.0f);
 }
 
-void Player::TurnControlPlayer(Vec3 target) {
+bool Player::bodyWorldIsLocal() const {
+  const Transform* p = transform().parent();
+  if (!p) return true;
+  if (p != restParent_ || p->poseVersion() != restParentVersion_) {
+    // Read so that the parent is clean: only then does its next change show in its version.
+    (void)p->position();
+    restParent_ = p;
+    restParentVersion_ = p->poseVersion();
+    restParentAtRest_ = BodyFrame::worldIsLocal(transform());
+  }
+  return restParentAtRest_;
+}
+
+void Player::TurnControlPlayer(Vec3 target) { TurnControlPlayer(body(), target); }
+
+void Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
   Transform& t = transform();
-  float a = 0.25f * angleBetween(t.forward(), target - t.position());
+  float a = 0.25f * angleBetween(f.forward(), target - f.at);
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 15.0f;
-  bool toTheRight = t.inverseTransformPoint(target).x > 0;
-  t.rotate(Vec3(0, toTheRight ? turn : -turn, 0), Space::Self);
+  bool toTheRight = f.toLocal(target).x > 0;
+  BodyFrame::yaw(t, toTheRight ? turn : -turn);
 }
 
 void Player::SelectWalkOrPlay(float a) {
@@ -292,11 +416,11 @@ void Player::PlayerComeBack() {
 void Player::MoveInsideLimits(float distanceToBall) {
   fb::Ball* b = ball();
   if (!b) return;
-  Transform& t = transform();
-  Vec3 towardBall = normalizedOrZero(b->transform().position() - t.position());
+  const BodyFrame f = body();
+  Vec3 towardBall = normalizedOrZero(b->transform().position() - f.at);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball.
-  Vec3 offset = distanceToBall > 5.0f ? t.inverseTransformPoint(leash) : Vec3(0);
+  Vec3 offset = distanceToBall > 5.0f ? f.toLocal(leash) : Vec3(0);
   if (glm::length(offset) < 1.5f) {
     if (currentAcceleration > 0) {
       glideStep();
@@ -307,7 +431,7 @@ void Player::MoveInsideLimits(float distanceToBall) {
     }
     return;
   }
-  TurnControlPlayer(t.transformPoint(offset));
+  TurnControlPlayer(f, f.toWorld(offset));
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
@@ -340,12 +464,14 @@ void Player::Case_Controlling() {
       right = c->transform().right();
       forward = c->transform().forward();
     }
-    Transform& t = transform();
-    TurnControlPlayer(t.position() + flat(right) * h + flat(forward) * v);
+    const BodyFrame f = body();
+    TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
     SelectWalkOrPlay(currentAcceleration);
     float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
-    actualVelocityPlayer = t.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
-    t.setPosition(t.position() + actualVelocityPlayer);
+    const BodyFrame turned = body();
+    actualVelocityPlayer =
+        turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
+    moveBody(turned.at + actualVelocityPlayer);
   }
   if (b->bPassButton && holdsBall()) {
     b->timeShootButtonPressed = 0;
@@ -371,7 +497,7 @@ void Player::Case_Controlling() {
 void Player::moveAutomatic() {
   timeToWaitStole = 0;
   fb::Ball* b = ball();
-  Vec3 at = transform().position();
+  Vec3 at = bodyAt();
   if (distance(at, initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack();
   } else if (b) {
@@ -390,7 +516,7 @@ void Player::stealBall() {
   accelerate();
   restoreCapsuleHeight();
   GameObject* holder = b->owner.get();
-  bool humanHolds = holder && holder->tag == "PlayerTeam1";
+  bool humanHolds = holder && std::string_view(holder->tag) == "PlayerTeam1";
   Vec3 ballAt = b->transform().position();
   Vec3 aim = humanHolds ? holder->transform.position() + 4.0f * dirGeneral : ballAt;
   if (timeToWaitStole > periodTimeToWaitStole) aim = ballAt;
@@ -480,7 +606,7 @@ void Player::slide() {
     Transform& t = transform();
     float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * currentDeltaTime() * (1.0f - clip->normalizedTime());
     t.setPosition(t.position() + t.forward() * push);
-    if (gameObject().tag == "OponentTeam") stamina -= 0.2f * currentDeltaTime();
+    if (isComputer()) stamina -= 0.2f * currentDeltaTime();
     return;
   }
   if (fb::Ball* b = ball()) b->owner.reset();
@@ -513,13 +639,14 @@ void Player::waitForPass() {
 void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
   followPossession();
-  lookAtBall();
+  // Neither following possession nor turning the head moves the body.
+  const BodyFrame f = body();
+  lookAtBall(f);
   Transform& t = transform();
-  Vec3 at = t.position();
-  if (at.y != altura) t.setPosition({at.x, altura, at.z});
+  if (f.at.y != altura) moveBody({f.at.x, altura, f.at.z});
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
-  const Quat q = t.rotation();
+  const Quat q = f.turn;
   if (q.x == 0 && q.z == 0) return;
   Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
@@ -539,14 +666,59 @@ void Player::followPossession() {
   initialPosition.z = holder->transform.position().z + holder->transform.forward().z * ahead;
 }
 
-void Player::lookAtBall() {
+void Player::lookAtBall(const BodyFrame& f) {
   fb::Ball* b = ball();
   GameObject* head = headTransform.get();
   if (!b || !head || state == Player_State::STOLE_BALL) return;
   Vec3 ballAt = b->transform().position();
-  if (transform().inverseTransformPoint(ballAt).z <= 1.0f) return;
+  if (f.depth(ballAt) <= 1.0f) return;
   Transform& h = head->transform;
-  h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
+  if (!f.direct || !headRigPlain(h)) {
+    h.setRotation(lookRotation(ballAt + Vec3(0, 1, 0) - h.position()) * initialRotation);
+    return;
+  }
+  // The same world turn, set through the parent's turn known as the body's times the bones'
+  // between, instead of the head's and its parent's world poses walked up the skeleton.
+  Vec3 headAt = f.at + f.turn * rig_.offset;
+  Quat look = uprightLook(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
+  Quat local = glm::conjugate(f.turn) * look;
+  h.setLocalRotation(glm::normalize(rig_.unturned ? local : rig_.parentInverse * local));
+}
+
+bool Player::headRigPlain(const Transform& head) const {
+  HeadRig& r = rig_;
+  const Transform* body = &transform();
+  bool unchanged = r.head == &head && differ(r.headAt, head.localPosition()) == 0;
+  std::size_t n = 0;
+  for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
+    if (!t || n == HeadRig::kMaxBones) {
+      r.head = nullptr;
+      return false;
+    }
+    const HeadRig::Bone& bone = r.bones[n];
+    unchanged = unchanged && bone.t == t &&
+                (differ(bone.position, t->localPosition()) | differ(bone.rotation, t->localRotation()) |
+                 differ(bone.scale, t->localScale())) == 0;
+  }
+  if (unchanged && n == r.count) return r.plain;
+  r.head = &head;
+  r.headAt = head.localPosition();
+  r.count = n;
+  r.plain = true;
+  Vec3 p = r.headAt;
+  Quat q(1, 0, 0, 0);
+  n = 0;
+  // Carried up as the transform carries points and multiplies turns, bone by bone.
+  for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
+    r.bones[n] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+    if (!unitScale(*t)) r.plain = false;
+    p = t->localRotation() * p + t->localPosition();
+    q = t->localRotation() * q;
+  }
+  r.offset = p;
+  r.parentInverse = glm::inverse(q);
+  r.unturned = q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0;
+  return r.plain;
 }
 
 }  // namespace fb

@@ -24,6 +24,38 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
+// A body's pose read once for the many questions one step asks of it. At the root, or below a
+// parent at rest at the origin (a team's folder object), the world pose is the local one and is
+// read without walking the chain, and with a unit scale a point goes into the body's frame and
+// back by one turn, in the transform's own float order. Otherwise the transform answers.
+struct BodyFrame {
+  const Transform* body = nullptr;
+  Vec3 at{0};
+  Quat turn{1, 0, 0, 0};
+  bool direct = false;  // the shortcut above holds
+
+  // At the root, or below a root at rest.
+  static bool worldIsLocal(const Transform& t);
+  static BodyFrame of(const Transform& t) { return of(t, worldIsLocal(t)); }
+  static BodyFrame of(const Transform& t, bool worldIsLocal);
+  // World position of t, and a move of it, through the shortcut when it holds.
+  static Vec3 positionOf(const Transform& t, bool worldIsLocal);
+  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal);
+  // A turn about the vertical by `degrees` in the body's own frame, as rotate({0, degrees, 0}).
+  static void yaw(Transform& t, float degrees);
+
+  Vec3 forward() const { return turn * kForward; }  // as Transform::forward()
+  Vec3 toLocal(Vec3 world) const;                   // inverseTransformPoint
+  // toLocal(world).z to rounding, for a test that decides nothing of the play.
+  float depth(Vec3 world) const;
+  Vec3 toWorld(Vec3 local) const;  // transformPoint
+};
+
+// lookRotation(forward) with the world's up, built as a turn about the vertical times a tilt
+// about the turned right axis from half-angle formulas instead of a matrix: the same rotation to
+// rounding. A forward within a hair of vertical (or zero) goes to lookRotation's own fallbacks.
+Quat uprightLook(Vec3 forward);
+
 class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;
@@ -105,10 +137,12 @@ class Player final : public Component {
   static constexpr std::array<std::string_view, static_cast<std::size_t>(Clip::Count)> kClipNames = {
       "rest", "running", "runtired", "walk", "tired", "pass", "shoot", "shoot2", "tackle", "alert", "win", "lose"};
   ClipId clipId(Clip c) const;
-
+  // The same, with the player already at hand.
+  ClipId clipId(const AnimationPlayer& player, Clip c) const { return clipIds_(player, static_cast<std::size_t>(c)); }
 
   // Steps of the state machine.
   void TurnControlPlayer(Vec3 target);
+  void TurnControlPlayer(const BodyFrame& f, Vec3 target);
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack();
@@ -124,7 +158,7 @@ class Player final : public Component {
   void celebrate(Clip clip);
   bool endOfMatch();
   void followPossession();
-  void lookAtBall();
+  void lookAtBall(const BodyFrame& f);
 
   // Shorthands of the movement model.
   void accelerate();
@@ -144,12 +178,49 @@ class Player final : public Component {
   void stepOutOf(const Collision& c, bool evenStanding);
   void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
   Vec3 headPosition() const;
+  // The bones from the head up to the body seldom move relative to it (no clip animates them),
+  // so where the head sits in the body's frame and how its parent is turned relative to the
+  // body are worked out once and again only when a bone's local pose changes. False when the
+  // head is not below this body, the chain is too deep, or a bone is scaled.
+  bool headRigPlain(const Transform& head) const;
 
-  bool isHuman() const { return gameObject().tag == "PlayerTeam1"; }
+  // BodyFrame's shortcut for this body, looked at again only when the parent or its pose
+  // version changes.
+  bool bodyWorldIsLocal() const;
+  BodyFrame body() const { return BodyFrame::of(transform(), bodyWorldIsLocal()); }
+  Vec3 bodyAt() const { return BodyFrame::positionOf(transform(), bodyWorldIsLocal()); }
+  void moveBody(Vec3 world) { BodyFrame::moveTo(transform(), world, bodyWorldIsLocal()); }
+
+  // Tags are compared as views: lengths first, with no strlen of the literal on every call.
+  bool isHuman() const { return std::string_view(gameObject().tag) == "PlayerTeam1"; }
+  bool isComputer() const { return std::string_view(gameObject().tag) == "OponentTeam"; }
   bool holdsBall() const;
   fb::Ball* ball() const;
   CoreGame* controller() const;
 
+  struct HeadRig {
+    static constexpr std::size_t kMaxBones = 8;
+    struct Bone {
+      const Transform* t = nullptr;
+      Vec3 position{0};
+      Quat rotation{1, 0, 0, 0};
+      Vec3 scale{1};
+    };
+    const Transform* head = nullptr;
+    Vec3 headAt{0};  // the head bone's own local position
+    std::array<Bone, kMaxBones> bones{};
+    std::size_t count = 0;
+    bool plain = false;
+    Vec3 offset{0};                  // the head's position in the body's frame
+    Quat parentInverse{1, 0, 0, 0};  // inverse of the head's parent's turn relative to the body
+    bool unturned = true;            // and that turn is none: the bones between are all unturned
+  };
+
+  // The cached pointers are only compared with live ones, never followed.
+  mutable HeadRig rig_;
+  mutable const Transform* restParent_ = nullptr;
+  mutable uint32_t restParentVersion_ = 0;
+  mutable bool restParentAtRest_ = false;
   mutable Animation* animation_ = nullptr;
   KeyId shootKey_;
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};

@@ -21,7 +21,7 @@ constexpr float kPowerBarPixelsPerSecond = 128.0f;
 constexpr int kPowerBarMax = 63;
 constexpr Color kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1}, kRed{1, 0, 0, 1};
 
-bool isBall(const GameObject* o) { return o && o->tag == "Ball"; }
+bool isBall(const GameObject* o) { return o && std::string_view(o->tag) == "Ball"; }
 
 // A torque whose components are drawn one after the other, so seeded runs repeat exactly.
 Vec3 randomTorque(float limit) {
@@ -113,7 +113,7 @@ void Player::onContactStart(const Collision& c) {
       b->isPassing = false;
       b->passingDest.reset();
     }
-  const std::string& tag = c.collider ? c.collider->gameObject().tag : c.gameObject->tag;
+  std::string_view tag = c.collider ? c.collider->gameObject().tag : c.gameObject->tag;
   if (tag == "Scenary" || tag == "PlayerTeam1" || tag == "OponentTeam") pushOut(c);
   // The step in which the touch begins is a touching step too.
   if (isBall(c.gameObject)) touchBall();
@@ -123,7 +123,7 @@ void Player::onContactStay(const Collision& c) {
   if (isBall(c.gameObject)) touchBall();
   // Players are moved by hand, so nothing else keeps a runner, or a slide, from going on
   // through a board.
-  if (c.collider && c.collider->gameObject().tag == "Scenary") stepOutOf(c, true);
+  if (c.collider && std::string_view(c.collider->gameObject().tag) == "Scenary") stepOutOf(c, true);
 }
 
 void Player::touchBall() {
@@ -144,7 +144,7 @@ void Player::touchBall() {
   if (local.y >= kLowBall) return;
   bt.setRotation(Quat(1, 0, 0, 0));
   b->owner = &gameObject();
-  if (gameObject().tag == "OponentTeam" && !isPlaying(Clip::Tackle)) state = Player_State::OPONENT_ATTACK;
+  if (isComputer() && !isPlaying(Clip::Tackle)) state = Player_State::OPONENT_ATTACK;
 }
 
 void Player::knockAhead(fb::Ball& b) {
@@ -165,7 +165,7 @@ void Player::stepOutOf(const Collision& c, bool evenStanding) {
 }
 
 void Player::pushOut(const Collision& c) {
-  const std::string& tag = c.collider ? c.collider->gameObject().tag : c.gameObject->tag;
+  std::string_view tag = c.collider ? c.collider->gameObject().tag : c.gameObject->tag;
   stepOutOf(c, false);
   if (tag != "Scenary") return;
   // Running into the boards stops the player, and a carrier loses the ball there.
@@ -178,19 +178,21 @@ void Player::pushOut(const Collision& c) {
 void Player::onGui() {
   fb::Ball* b = ball();
   if (!b) return;
-  // The bars are play-time HUD: after the final whistle the result panel has the screen.
-  if (const CoreGame* c = controller(); c && c->end) return;
-  bool holds = holdsBall();
-  bool controlled = b->inputPlayer.get() == &gameObject();
   Input& in = Engine::current().input;
   if (!shootKey_.valid()) shootKey_ = in.key("x");
+  bool holds = b->owner.get() == &gameObject();
+  bool controlled = b->inputPlayer.get() == &gameObject();
+  // Both bars belong to the player holding the ball or controlled: the others draw nothing.
+  if (!holds && !controlled) return;
+  // The bars are play-time HUD: after the final whistle the result panel has the screen.
+  if (const CoreGame* c = controller(); c && c->end) return;
+  const Vec3 head = headPosition();
   bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
   if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
-    drawBar(headPosition() + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
+    drawBar(head + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
     // The width drawn lags one pass behind: the bar shown is the one measured last time.
     barPosition = std::min(kPowerBarMax, static_cast<int>(b->timeShootButtonPressed * kPowerBarPixelsPerSecond));
   }
-  if (!holds && !controlled) return;
   if (stamina > 0.7f) {
     barColor = kGreen;
   } else if (stamina > 0.4f && stamina < 0.7f) {
@@ -199,7 +201,7 @@ void Player::onGui() {
     barColor = kRed;
   }
   float width = static_cast<float>(static_cast<int>(stamina * STAMINA_DIVIDER));
-  drawBar(headPosition() + Vec3(0, 1, 0), width, 4, barStaminaTexture, barColor);
+  drawBar(head + Vec3(0, 1, 0), width, 4, barStaminaTexture, barColor);
 }
 
 void Player::drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const {
@@ -213,8 +215,12 @@ void Player::drawBar(Vec3 world, float width, float height, const std::string& t
 }
 
 Vec3 Player::headPosition() const {
-  if (const GameObject* head = headTransform.get()) return head->transform.position();
-  return transform().position() + Vec3(0, 1.7f, 0);  // a rig without a head bone: about head height
+  if (const GameObject* head = headTransform.get()) {
+    const BodyFrame f = body();
+    if (f.direct && headRigPlain(head->transform)) return f.at + f.turn * rig_.offset;
+    return head->transform.position();
+  }
+  return bodyAt() + Vec3(0, 1.7f, 0);  // a rig without a head bone: about head height
 }
 
 // ---- registration ----
