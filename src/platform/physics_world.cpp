@@ -36,6 +36,9 @@ constexpr float kSleepAngular = 0.1f;
 constexpr float kCcdThresholdFraction = 0.5f;
 constexpr float kSweptRadiusFraction = 0.95f;
 constexpr size_t kEventReserve = 256;
+// Rounding allowance of the bounds test in front of the exact sphere-box test: far more than the
+// float error of a box's bounds or of the exact test on a pitch-sized scene.
+constexpr float kBoundsAllowance = 0.01f;
 // The broadphase keeps each moving box this much larger than the body and looks at it again only
 // when the body leaves it. Bullet's 5 cm is less than a running player covers in a step, so every
 // player's box was re-sorted and matched against the scenery every step; with 20 cm that happens
@@ -187,8 +190,13 @@ struct BodyRecord {
   glm::vec3 stepOrigin{0.0f};
   glm::vec3 stepLinear{0.0f};
   glm::vec3 stepAngular{0.0f};
-  // Moved since its bounding box was last refreshed; ray casts refresh such boxes first.
+  // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
+  // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // Spheres-only triggers: the box's bounds at its pose, for a cheap first test; false after the
+  // pose or the shape changed.
+  bool boundsKnown = false;
+  btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   // Dynamic and awake in the last step, so Bullet moved it.
   bool moved = false;
   // The angular velocity Bullet derived for this kinematic body the last time it stood still, and
@@ -529,7 +537,14 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> contacts, touching, touchingNext;
   std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
   BulletReplay* replay = nullptr;  // recording this world's steps, if any
-  std::vector<BodyId> sphereTriggers;  // spheres-only triggers alive
+  std::vector<BodyRecord*> sphereTriggers;  // spheres-only triggers alive
+  // Enabled dynamic and kinematic bodies in slot order, rebuilt at the next step after a body
+  // appears, goes, or is enabled or disabled; the list of the last step is kept until then so
+  // its bodies' moved flags are cleared.
+  std::vector<BodyRecord*> movers;
+  bool moversChanged = true;
+  // Bodies whose bounding box is stale (see BodyRecord::aabbStale).
+  std::vector<BodyId> stale;
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -546,6 +561,8 @@ struct PhysicsWorld::Impl {
   void rebuild(BodyRecord& r, Change change);
   bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
+  void markStale(BodyRecord& r);
+  void refreshMovers();
 
   void beginStep(float dt);
   void sampleKinematicVelocities(float dt);
@@ -568,6 +585,8 @@ PhysicsWorld::Impl::Impl() {
   }();
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+  movers.reserve(kEventReserve);
+  stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
@@ -662,7 +681,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
     if (m.getBody0() == r.body.get() || m.getBody1() == r.body.get()) m.clearManifold();
   }
-  r.aabbStale = r.enabled;
+  if (r.enabled) markStale(r);
   wake(r);
   return true;
 }
@@ -671,11 +690,23 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
   if (r.kind == BodyKind::Dynamic) r.body->activate(true);
 }
 
+void PhysicsWorld::Impl::markStale(BodyRecord& r) {
+  if (!r.aabbStale) stale.push_back(r.id);
+  r.aabbStale = true;
+}
+
+void PhysicsWorld::Impl::refreshMovers() {
+  for (BodyRecord* r : movers) r->moved = false;
+  if (!moversChanged) return;
+  moversChanged = false;
+  movers.clear();
+  for (Slot& s : slots)
+    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) movers.push_back(r);
+}
+
 void PhysicsWorld::Impl::beginStep(float dt) {
-  for (Slot& s : slots) {
-    BodyRecord* r = s.record.get();
-    if (r) r->moved = false;
-    if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
+  refreshMovers();
+  for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) continue;
@@ -691,9 +722,8 @@ void PhysicsWorld::Impl::beginStep(float dt) {
 // Bullet derives a kinematic body's velocity from its move at the start of
 // the step, so it is read afterwards.
 void PhysicsWorld::Impl::sampleKinematicVelocities(float dt) {
-  for (Slot& s : slots) {
-    BodyRecord* r = s.record.get();
-    if (!r || !r->enabled || r->kind != BodyKind::Kinematic) continue;
+  for (BodyRecord* r : movers) {
+    if (r->kind != BodyKind::Kinematic) continue;
     if (r->shifted) {
       // Bullet's velocity is the shape centre's; the pose's is derived as Bullet would derive it.
       r->shiftedLinear = (r->pose.getOrigin() - r->stepPose.getOrigin()) / dt;
@@ -825,16 +855,27 @@ void PhysicsWorld::Impl::emitEvents() {
 
 // Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
 // filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
+// A sphere further than its radius (and a rounding allowance) outside the bounds of the box misses
+// it; only the others take the exact test.
 void PhysicsWorld::Impl::testSphereTriggers() {
   if (sphereTriggers.empty()) return;
-  for (Slot& os : slots) {
-    BodyRecord* o = os.record.get();
-    if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+  for (BodyRecord* t : sphereTriggers)
+    if (!t->boundsKnown) {
+      t->children[0]->getAabb(t->body->getWorldTransform(), t->boundsMin, t->boundsMax);
+      t->boundsKnown = true;
+    }
+  for (BodyRecord* o : movers) {
+    if (o->trigger || !loneSphere(*o)) continue;
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
-    for (BodyId id : sphereTriggers) {
-      BodyRecord* t = find(id);
-      if (!t || !t->enabled) continue;
+    btScalar reach = radius + kBoundsAllowance;
+    for (BodyRecord* t : sphereTriggers) {
+      if (!t->enabled) continue;
+      const btVector3& lo = t->boundsMin;
+      const btVector3& hi = t->boundsMax;
+      if (centre.x() < lo.x() - reach || centre.x() > hi.x() + reach || centre.y() < lo.y() - reach ||
+          centre.y() > hi.y() + reach || centre.z() < lo.z() - reach || centre.z() > hi.z() + reach)
+        continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
       const auto& box = static_cast<const btBoxShape&>(*t->children[0]);
@@ -880,7 +921,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   impl_->addToWorld(*r);
 
   BodyId id = r->id;
-  if (r->spheresOnly) impl_->sphereTriggers.push_back(r->id);
+  if (r->spheresOnly) impl_->sphereTriggers.push_back(r.get());
+  impl_->moversChanged = true;
   impl_->slots[id.index].record = std::move(r);
   return id;
 }
@@ -891,8 +933,11 @@ void PhysicsWorld::destroyBody(BodyId id) {
   if (r->enabled) impl_->removeFromWorld(*r);
   if (r->spheresOnly) {
     auto& list = impl_->sphereTriggers;
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    list.erase(std::remove(list.begin(), list.end(), r), list.end());
   }
+  auto& movers = impl_->movers;
+  movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
+  impl_->moversChanged = true;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -905,6 +950,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
   BodyRecord* r = impl_->find(id);
   if (!r || r->enabled == enabled) return;
   r->enabled = enabled;
+  impl_->moversChanged = true;
   if (!enabled) {
     impl_->removeFromWorld(*r);
     return;
@@ -937,7 +983,8 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
-  r->aabbStale = r->enabled;
+  if (r->enabled) impl_->markStale(*r);
+  r->boundsKnown = false;
   impl_->wake(*r);
 }
 
@@ -1132,6 +1179,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     // The pose a kinematic body entered the last step with, so a new shift does not read as a move.
     btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
+    r->boundsKnown = false;
     r->shapes[index] = shape;
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     r->body->setCollisionShape(collisionShape(*r));
@@ -1153,8 +1201,8 @@ void PhysicsWorld::step(float dt) {
   }
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
-  for (Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get();
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id);
         r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
       impl_->world.updateSingleAabb(r->body.get());
   if (impl_->replay) impl_->replay->capture(dt);
@@ -1166,8 +1214,9 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  for (Impl::Slot& slot : impl_->slots)
-    if (slot.record) slot.record->aabbStale = false;
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id)) r->aabbStale = false;
+  impl_->stale.clear();
   impl_->sampleKinematicVelocities(dt);
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -1188,11 +1237,12 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     logLine("physics: raycast ignored: bad ray");
     return false;
   }
-  for (const Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get(); r && r->aabbStale) {
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id); r && r->aabbStale) {
       if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
       r->aabbStale = false;
     }
+  impl_->stale.clear();
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
   BodyRecord* skip = impl_->find(ignore);

@@ -622,6 +622,10 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
     glm::vec3 velocity;
     bool gravity;
     int events;  // enters and exits expected
+    // At step 50 the trigger is moved to `moveTo` and its box given `grownTo` half extents (when
+    // not zero): the world's own test must follow it there.
+    glm::vec3 moveTo{3, 1, 0};
+    glm::vec3 grownTo{0.0f};
   };
   const Case cases[] = {
       {"rolls through", {0, kBallRadius, 0}, {4, 0, 0}, true, 2},
@@ -629,6 +633,10 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
       {"shot through fast", {0, 1, 0.2f}, {25, 0, 0}, false, 2},
       {"dropped inside, rests there", {3, 1, 0}, {0, 0, 0}, true, 1},
       {"passes beside it", {0, kBallRadius, 0.65f}, {4, 0, 0}, true, 0},
+      {"grazes the side face", {0, kBallRadius, 0.5f + kBallRadius - 0.002f}, {4, 0, 0}, true, 2},
+      {"moved onto a resting ball", {8, kBallRadius, 0}, {0, 0, 0}, true, 1, {8, 1, 0}},
+      {"moved off a resting ball", {3, kBallRadius, 0}, {0, 0, 0}, true, 2, {8, 1, 0}},
+      {"grown over a resting ball", {4.2f, kBallRadius, 0}, {0, 0, 0}, true, 1, {3, 1, 0}, {1.5f, 1, 0.5f}},
   };
   auto run = [](const Case& c, bool spheresOnly) {
     PhysicsWorld w;
@@ -639,9 +647,13 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
     BodyDesc td = bodyDesc(BodyKind::Static, {3, 1, 0}, {box({0.5f, 1, 0.5f}, 9)}, 600);
     td.trigger = true;
     td.spheresOnly = spheresOnly;
-    w.createBody(td);
+    BodyId trigger = w.createBody(td);
     std::vector<std::tuple<int, bool, uint64_t, int>> events;
     for (int i = 0; i < 200; ++i) {
+      if (i == 50) {
+        w.setTransform(trigger, c.moveTo, glm::quat(1, 0, 0, 0));
+        if (c.grownTo != glm::vec3(0.0f)) w.setShape(trigger, 0, box(c.grownTo, 9));
+      }
       w.step(kDt);
       for (const TriggerEvent& e : w.triggers()) events.emplace_back(i, e.enter, e.otherUser, e.otherPart);
     }
@@ -702,6 +714,10 @@ TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
   EXPECT_FALSE(w.movedInLastStep(carried));
   EXPECT_FALSE(w.movedInLastStep(ground));
   EXPECT_FALSE(w.movedInLastStep(BodyId{}));
+  // A body disabled after it moved did not move in the next step.
+  w.setEnabled(rolling, false);
+  w.step(kDt);
+  EXPECT_FALSE(w.movedInLastStep(rolling));
 }
 
 // A body Bullet does not move with one shape off its origin (a player's capsule above its feet)
