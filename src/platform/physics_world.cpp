@@ -178,8 +178,8 @@ struct BodyRecord {
   std::unique_ptr<btRigidBody> body;
   // A static or kinematic body of one placed shape is that shape in Bullet, its Bullet frame the
   // shape's: Bullet transform = pose * shift. Such a body keeps the pose it was given (Bullet never
-  // moves it), and the pose it entered the last step with, from which its velocity is derived in
-  // the same operations Bullet uses. Every other body's pose is its Bullet transform.
+  // moves it), and the pose it entered the last step with, from which its velocity is derived.
+  // Every other body's pose is its Bullet transform.
   bool shifted = false;
   btTransform shift = btTransform::getIdentity();
   btTransform pose = btTransform::getIdentity();
@@ -199,14 +199,12 @@ struct BodyRecord {
   btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   // Dynamic and awake in the last step, so Bullet moved it.
   bool moved = false;
-  // The angular velocity Bullet derived for this kinematic body the last time it stood still, and
-  // the Bullet transform it stood at.
-  bool stillKnown = false;
-  btTransform stillPose;
-  btVector3 stillAngular;
+  // Kinematic bodies: the unit rotation of the pose, as given, and the one the body entered the
+  // last step with; the step derives the body's spin from the two.
+  glm::quat rotation{1, 0, 0, 0};
+  glm::quat stepRotation{1, 0, 0, 0};
 };
 
-bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof(btTransform)) == 0; }
 
 // A lone shape at the body origin (the ball) is used directly: Bullet's CCD only sweeps convex
 // bodies, and a compound costs a box update per child and compound pair tests.
@@ -334,6 +332,7 @@ void stopMotion(BodyRecord& r) {
   b.clearForces();
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
+  r.stepRotation = r.rotation;
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -361,31 +360,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
 
-  // Bullet derives each kinematic body's velocity from its move into the step, through a matrix
-  // inverse whose rounding gives a body that stands still a tiny spin. Standing at the same pose
-  // as the last time it stood still, a body gets the same answer, so that one is kept and reused:
-  // bit for bit what Bullet would compute.
-  void saveKinematicState(btScalar dt) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* b = m_nonStaticRigidBodies[i];
-      if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
-      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
-      const btTransform& now = b->getWorldTransform();
-      bool still = r && samePose(now, b->getInterpolationWorldTransform());
-      if (still && r->stillKnown && samePose(now, r->stillPose)) {
-        b->setLinearVelocity(btVector3(0, 0, 0));
-        b->setAngularVelocity(r->stillAngular);
-        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        b->setInterpolationAngularVelocity(r->stillAngular);
-        continue;
-      }
-      b->saveKinematicState(dt);
-      if (!still) continue;
-      r->stillKnown = true;
-      r->stillPose = now;
-      r->stillAngular = b->getAngularVelocity();
-    }
-  }
+  // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
+  // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
+  void saveKinematicState(btScalar) override {}
 
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
@@ -459,6 +436,23 @@ glm::vec3 centroid(const ContactEvent& e) {
   glm::vec3 sum(0.0f);
   for (int i = 0; i < e.pointCount; ++i) sum += e.points[i].point;
   return sum / static_cast<float>(e.pointCount);
+}
+
+// The angular velocity that turns by `turn` (a unit quaternion) in dt seconds the shorter way:
+// axis * angle / dt, with angle = 2 atan(|xyz| / w). A turn of a step is small, and there
+// atan(t) / t is its series to t^8 (the next term is below float precision for t < 1/4).
+glm::vec3 spin(glm::quat turn, float dt) {
+  if (turn.w < 0) turn = -turn;
+  glm::vec3 axis(turn.x, turn.y, turn.z);
+  float sine2 = glm::dot(axis, axis);  // sin^2 of half the angle
+  if (!(sine2 > 0)) return glm::vec3(0.0f);
+  float t2 = sine2 / (turn.w * turn.w);
+  if (t2 < 1.0f / 16) {
+    float atanOverT = 1 - t2 * (1.0f / 3 - t2 * (1.0f / 5 - t2 * (1.0f / 7 - t2 * (1.0f / 9))));
+    return axis * (2 * atanOverT / (turn.w * dt));
+  }
+  float sine = std::sqrt(sine2);
+  return axis * (2 * std::atan2(sine, turn.w) / (sine * dt));
 }
 
 glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
@@ -565,7 +559,7 @@ struct PhysicsWorld::Impl {
   void refreshMovers();
 
   void beginStep(float dt);
-  void sampleKinematicVelocities(float dt);
+  void kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt);
   void gatherManifold(const btPersistentManifold& m);
   void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
                        const btManifoldPoint& p);
@@ -709,7 +703,10 @@ void PhysicsWorld::Impl::beginStep(float dt) {
   for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
-    if (r->kind != BodyKind::Dynamic) continue;
+    if (r->kind != BodyKind::Dynamic) {
+      kinematicVelocities(b, *r, dt);
+      continue;
+    }
     if (b.isActive()) {
       b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
       b.setAngularVelocity(b.getAngularVelocity() / (1 + r->angularDrag * dt));
@@ -719,19 +716,29 @@ void PhysicsWorld::Impl::beginStep(float dt) {
   }
 }
 
-// Bullet derives a kinematic body's velocity from its move at the start of
-// the step, so it is read afterwards.
-void PhysicsWorld::Impl::sampleKinematicVelocities(float dt) {
-  for (BodyRecord* r : movers) {
-    if (r->kind != BodyKind::Kinematic) continue;
-    if (r->shifted) {
-      // Bullet's velocity is the shape centre's; the pose's is derived as Bullet would derive it.
-      r->shiftedLinear = (r->pose.getOrigin() - r->stepPose.getOrigin()) / dt;
-      r->stepPose = r->pose;
-    }
-    r->stepLinear = toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
-    r->stepAngular = toGlm(r->body->getAngularVelocity());
+// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
+// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// from the rotation it had then to the one it has now, by the shorter way; a body that did not
+// turn has no spin. Bullet is handed both, as its own derivation would leave them.
+void PhysicsWorld::Impl::kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt) {
+  const btTransform& now = b.getWorldTransform();
+  btVector3 linear = (now.getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt;
+  btVector3 angular(0, 0, 0);
+  if (std::memcmp(&r.rotation, &r.stepRotation, sizeof(glm::quat)) != 0)
+    angular = toBt(spin(r.rotation * glm::conjugate(r.stepRotation), dt));
+  r.stepRotation = r.rotation;
+  b.setLinearVelocity(linear);
+  b.setAngularVelocity(angular);
+  b.setInterpolationLinearVelocity(linear);
+  b.setInterpolationAngularVelocity(angular);
+  b.setInterpolationWorldTransform(now);
+  if (r.shifted) {
+    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
+    r.shiftedLinear = (r.pose.getOrigin() - r.stepPose.getOrigin()) / dt;
+    r.stepPose = r.pose;
   }
+  r.stepLinear = toGlm(r.shifted ? r.shiftedLinear : linear);
+  r.stepAngular = toGlm(angular);
 }
 
 void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
@@ -915,6 +922,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   for (const ShapeDesc& s : desc.shapes) r->children.push_back(makeShape(s));
   r->compound = makeCompound(*r);
   r->pose = toBt(desc.position, desc.rotation);
+  r->rotation = glm::normalize(desc.rotation);
 
   makeBulletBody(*r, r->pose * r->shift, desc.friction, desc.bounciness);
   stopMotion(*r);
@@ -973,13 +981,15 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     logLine("physics: setTransform ignored: pose is not finite");
     return;
   }
-  btTransform t = toBt(position, rotation);
+  glm::quat unit = glm::normalize(rotation);
+  btTransform t(toBt(unit), toBt(position));
+  r->rotation = unit;
   if (r->shifted) {
     r->pose = t;
     t = t * r->shift;
   }
   r->body->setWorldTransform(t);
-  // Bullet derives a kinematic body's velocity from the interpolation
+  // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
@@ -1011,6 +1021,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     r->kind = kind;
+    r->rotation = glm::normalize(toGlm(pose.getRotation()));
     // An offset shape is a compound while dynamic and shifted while kinematic.
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     if (r->shifted != wasShifted) {
@@ -1217,7 +1228,6 @@ void PhysicsWorld::step(float dt) {
   for (BodyId id : impl_->stale)
     if (BodyRecord* r = impl_->find(id)) r->aabbStale = false;
   impl_->stale.clear();
-  impl_->sampleKinematicVelocities(dt);
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));

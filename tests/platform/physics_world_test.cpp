@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -825,6 +826,55 @@ TEST(PhysicsWorld, AnOffsetShapeKeepsItsBodysPoseThroughKindAndShapeChanges) {
   RayHit hit;
   ASSERT_TRUE(w.raycast(at + glm::vec3(0, 3, 0), {0, -1, 0}, 5, hit));
   EXPECT_NEAR(hit.point.y, 1.1f + 0.9f, 1e-4f) << "the capsule's top at its new centre";
+}
+
+// A kinematic body turned between steps spins by the turn over the step, the shorter way round,
+// whichever sign its quaternions have; one that stands still, or is given the other quaternion of
+// the same rotation, does not spin at all.
+TEST(PhysicsWorld, AKinematicBodySpinsByItsTurnOverTheStep) {
+  struct Case {
+    const char* name;
+    glm::quat from;
+    glm::quat to;
+    glm::vec3 spin;  // rad/s
+  };
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec3 tilted = glm::normalize(glm::vec3(1, 2, -1));
+  const glm::quat facing = glm::angleAxis(2.0f, up);
+  const glm::quat rolled = glm::angleAxis(-1.0f, tilted);
+  auto turned = [](float angle, glm::vec3 axis, glm::quat q) { return glm::angleAxis(angle, axis) * q; };
+  const Case cases[] = {
+      {"stands still", facing, facing, glm::vec3(0.0f)},
+      {"same rotation, other sign", facing, -facing, glm::vec3(0.0f)},
+      {"a hair of a turn", facing, turned(1e-5f, up, facing), up * (1e-5f / kDt)},
+      {"a usual turn", facing, turned(0.05f, up, facing), up * (0.05f / kDt)},
+      {"turns back, other sign", facing, -turned(-0.3f, up, facing), up * (-0.3f / kDt)},
+      {"near the series' end", rolled, turned(0.48f, tilted, rolled), tilted * (0.48f / kDt)},
+      {"past the series' end", rolled, turned(0.52f, tilted, rolled), tilted * (0.52f / kDt)},
+      {"a big turn", rolled, turned(2.5f, tilted, rolled), tilted * (2.5f / kDt)},
+      {"more than half a turn goes the short way", facing, turned(4.0f, up, facing),
+       up * ((4.0f - 2 * std::numbers::pi_v<float>) / kDt)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(BodyKind::Kinematic, {1, 0, 2}, {capsule(0.35f, 1.8f)}, 1);
+    d.shapes[0].center = {0, 0.9f, 0};
+    d.rotation = c.from;
+    BodyId id = w.createBody(d);
+    w.step(kDt);
+    w.setTransform(id, {1, 0, 2}, c.to);
+    w.step(kDt);
+    glm::vec3 spin = w.angularVelocity(id);
+    float tolerance = 2e-5f * std::max(1.0f, glm::length(c.spin));
+    EXPECT_NEAR(spin.x, c.spin.x, tolerance);
+    EXPECT_NEAR(spin.y, c.spin.y, tolerance);
+    EXPECT_NEAR(spin.z, c.spin.z, tolerance);
+    if (c.spin == glm::vec3(0.0f)) {
+      EXPECT_EQ(spin, glm::vec3(0.0f));
+    }
+    EXPECT_EQ(w.velocity(id), glm::vec3(0.0f)) << "it turned on the spot";
+  }
 }
 
 }  // namespace
