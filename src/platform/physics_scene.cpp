@@ -349,7 +349,10 @@ void PhysicsScene::syncBeforeStep() {
     Quat q = t.rotation();
     rb->syncedVersion_ = t.poseVersion();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
-    if (rb->kinematic_ && glm::length(p - rb->lastPos_) > kTeleportDistance) {
+    // The square first: most moves are far shorter, and the length then decides as it did.
+    float moved2 = glm::dot(p - rb->lastPos_, p - rb->lastPos_);
+    if (rb->kinematic_ && moved2 > kTeleportDistance * kTeleportDistance &&
+        glm::length(p - rb->lastPos_) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
       // that would fire the ball across the pitch.
       world_->setEnabled(rb->body_, false);

@@ -181,6 +181,7 @@ struct BodyRecord {
   // moves it), and the pose it entered the last step with, from which its velocity is derived.
   // Every other body's pose is its Bullet transform.
   bool shifted = false;
+  bool shiftMovesOnly = true;  // the shift's basis is the identity
   btTransform shift = btTransform::getIdentity();
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
@@ -226,12 +227,31 @@ bool shiftable(const BodyRecord& r) {
 // map to parts.
 bool needsCompound(const BodyRecord& r) { return placedOffOrigin(r.shapes) && !shiftable(r); }
 
+bool movesOnly(const btTransform& t) {
+  return std::memcmp(&t.getBasis(), &btMatrix3x3::getIdentity(), sizeof(btMatrix3x3)) == 0;
+}
+
+// pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
+// the pose's element plus the two others of its row times zero: the element itself unless it is a
+// zero, whose sign the sum decides (negative only when all three terms are), in any order.
+btTransform shiftedPose(const btTransform& pose, const BodyRecord& r) {
+  if (!r.shiftMovesOnly) return pose * r.shift;
+  const btMatrix3x3& m = pose.getBasis();
+  const btVector3 &a = m[0], &b = m[1], &c = m[2];
+  const btScalar z = 0;
+  btMatrix3x3 basis(a.x() + z * a.y() + z * a.z(), a.y() + z * a.x() + z * a.z(), a.z() + z * a.x() + z * a.y(),
+                    b.x() + z * b.y() + z * b.z(), b.y() + z * b.x() + z * b.z(), b.z() + z * b.x() + z * b.y(),
+                    c.x() + z * c.y() + z * c.z(), c.y() + z * c.x() + z * c.z(), c.z() + z * c.x() + z * c.y());
+  return btTransform(basis, pose(r.shift.getOrigin()));
+}
+
 btTransform userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
 
 // Sets how the record's shapes sit in Bullet (shift or compound); returns the compound to use.
 std::unique_ptr<btCompoundShape> makeCompound(BodyRecord& r) {
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(r.shapes[0].center, r.shapes[0].rotation) : btTransform::getIdentity();
+  r.shiftMovesOnly = movesOnly(r.shift);
   if (!needsCompound(r)) return nullptr;
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.children.size()));
   for (size_t i = 0; i < r.children.size(); ++i) {
@@ -657,6 +677,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   }
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(shape.center, shape.rotation) : btTransform::getIdentity();
+  r.shiftMovesOnly = movesOnly(r.shift);
   if (r.compound) r.compound->updateChildTransform(static_cast<int>(index), toBt(shape.center, shape.rotation));
   if (r.shifted || wasShifted) {
     r.pose = pose;
@@ -986,7 +1007,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   r->rotation = unit;
   if (r->shifted) {
     r->pose = t;
-    t = t * r->shift;
+    t = shiftedPose(t, *r);
   }
   r->body->setWorldTransform(t);
   // The step derives a kinematic body's velocity from the interpolation
@@ -1445,6 +1466,16 @@ void BulletReplay::replay() {
     }
     m.bare.world.stepSimulation(step.dt, 0, step.dt);
   }
+}
+
+bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift) {
+  BodyRecord r;
+  r.shift = toBt(shift, glm::quat(1, 0, 0, 0));
+  r.shiftMovesOnly = movesOnly(r.shift);
+  btTransform pose = toBt(position, rotation);
+  btTransform ours = shiftedPose(pose, r);
+  btTransform bullet = pose * r.shift;
+  return r.shiftMovesOnly && std::memcmp(&ours, &bullet, sizeof(btTransform)) == 0;
 }
 
 }  // namespace fb

@@ -226,4 +226,10 @@ class BulletReplay {
   std::unique_ptr<Impl> impl_;
 };
 
+namespace physics_detail {
+// For tests: whether the world's Bullet transform of a body at this pose, whose one shape sits
+// `shift` off its origin unrotated, is bit for bit Bullet's own product of the two.
+bool shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift);
+}  // namespace physics_detail
+
 }  // namespace fb

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -874,6 +875,32 @@ TEST(PhysicsWorld, AKinematicBodySpinsByItsTurnOverTheStep) {
       EXPECT_EQ(spin, glm::vec3(0.0f));
     }
     EXPECT_EQ(w.velocity(id), glm::vec3(0.0f)) << "it turned on the spot";
+  }
+}
+
+// A player's capsule sits above his feet unrotated; the world places it without Bullet's matrix
+// product, and must land on the same bits, signed zeros included.
+TEST(PhysicsWorld, AnUnrotatedShiftIsPlacedBitForBitAsBulletWould) {
+  const glm::vec3 up(0, 1, 0);
+  const float half = std::numbers::pi_v<float> / 2;
+  std::vector<glm::quat> rotations = {
+      glm::quat(1, 0, 0, 0),
+      glm::quat(-1, 0, 0, 0),
+      glm::quat(1, -0.0f, 0, -0.0f),
+      glm::quat(0, 0, 1, 0),   // half a turn about y
+      glm::quat(0, -0.0f, -1, 0),
+      glm::angleAxis(half, up),
+      glm::angleAxis(-half, glm::vec3(1, 0, 0)),
+      glm::angleAxis(0.3f, up),
+      glm::quat(2, 0, 0.5f, 0),  // not unit
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (int i = 0; i < 50; ++i) rotations.push_back(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+  for (size_t i = 0; i < rotations.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (glm::vec3 shift : {glm::vec3(0, 0.9f, 0), glm::vec3(-0.0f, 0.5f, 0.2f), glm::vec3(0.0f)})
+      EXPECT_TRUE(physics_detail::shiftedPoseMatchesBullet({3, -0.0f, 12.5f}, rotations[i], shift));
   }
 }
 
