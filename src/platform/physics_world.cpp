@@ -232,20 +232,21 @@ bool movesOnly(const btTransform& t) {
 }
 
 // pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
-// the pose's element plus the two others of its row times zero: the element itself unless it is a
-// zero, whose sign the sum decides (negative only when all three terms are), in any order.
+// the pose's element plus the two others of its row times zero: the element itself, but a zero
+// comes out negative only when all three elements of its row are negative (a product with zero
+// takes its factor's sign); adding +0 to every element of any other row makes its zeros positive.
 btTransform shiftedPose(const btTransform& pose, const BodyRecord& r) {
   if (!r.shiftMovesOnly) return pose * r.shift;
-  const btMatrix3x3& m = pose.getBasis();
-  const btVector3 &a = m[0], &b = m[1], &c = m[2];
-  const btScalar z = 0;
-  btMatrix3x3 basis(a.x() + z * a.y() + z * a.z(), a.y() + z * a.x() + z * a.z(), a.z() + z * a.x() + z * a.y(),
-                    b.x() + z * b.y() + z * b.z(), b.y() + z * b.x() + z * b.z(), b.z() + z * b.x() + z * b.y(),
-                    c.x() + z * c.y() + z * c.z(), c.y() + z * c.x() + z * c.z(), c.z() + z * c.x() + z * c.y());
+  btMatrix3x3 basis = pose.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    btVector3& row = basis[i];
+    if (std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z())) continue;
+    row.setValue(row.x() + 0.0f, row.y() + 0.0f, row.z() + 0.0f);
+  }
   return btTransform(basis, pose(r.shift.getOrigin()));
 }
 
-btTransform userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
+const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
 
 // Sets how the record's shapes sit in Bullet (shift or compound); returns the compound to use.
 std::unique_ptr<btCompoundShape> makeCompound(BodyRecord& r) {
