@@ -1459,6 +1459,10 @@ void BulletReplay::replay() {
       b.setInterpolationWorldTransform(mo.interpolation);
       b.setLinearVelocity(mo.linear);
       b.setAngularVelocity(mo.angular);
+      if (b.isKinematicObject()) {  // as the world hands them over before its step
+        b.setInterpolationLinearVelocity(mo.linear);
+        b.setInterpolationAngularVelocity(mo.angular);
+      }
       b.clearForces();
       b.applyCentralForce(mo.force);
       b.applyTorque(mo.torque);
@@ -1467,6 +1471,13 @@ void BulletReplay::replay() {
     }
     m.bare.world.stepSimulation(step.dt, 0, step.dt);
   }
+}
+
+glm::vec3 BulletReplay::position(BodyId source) const {
+  const Impl::Copy* found = nullptr;
+  for (const Impl::Copy& c : impl_->copies)
+    if (c.from == source && (!found || c.inWorld)) found = &c;
+  return found ? toGlm(found->record->body->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
 }
 
 bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift) {

@@ -218,6 +218,9 @@ class BulletReplay {
   double seconds() const;  // simulated time of the recorded steps
   // Steps the copy through every recorded step.
   void replay();
+  // Where the copy of a source body is after replay() (its copy of the kind it had last; the
+  // Bullet frame's origin), for checks.
+  glm::vec3 position(BodyId source) const;
 
  private:
   friend class PhysicsWorld;

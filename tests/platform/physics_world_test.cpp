@@ -878,6 +878,29 @@ TEST(PhysicsWorld, AKinematicBodySpinsByItsTurnOverTheStep) {
   }
 }
 
+// The benchmark's Bullet-alone replay hands Bullet what the world handed it, kinematic velocities
+// included: a ball knocked about by a running, turning capsule ends where it did in the world.
+TEST(PhysicsWorld, ABulletReplayEndsWhereTheWorldDid) {
+  PhysicsWorld w;
+  addGround(w);
+  BodyId ball = addBall(w, {0, kBallRadius, 0});
+  BodyDesc d = bodyDesc(BodyKind::Kinematic, {-2, 0, 0.05f}, {capsule(0.35f, 1.8f)}, 700);
+  d.shapes[0].center = {0, 0.9f, 0};
+  BodyId runner = w.createBody(d);
+  w.step(kDt);
+  BulletReplay replay(w);
+  for (int i = 0; i < 120; ++i) {
+    float t = static_cast<float>(i) * kDt;
+    w.setTransform(runner, {-2 + 3 * t, 0, 0.05f}, glm::angleAxis(4 * t, glm::vec3(0, 1, 0)));
+    w.step(kDt);
+  }
+  replay.stopRecording();
+  ASSERT_GT(glm::length(w.position(ball) - glm::vec3(0, kBallRadius, 0)), 0.5f) << "the ball was hit";
+  replay.replay();
+  EXPECT_EQ(replay.steps(), 120);
+  EXPECT_EQ(replay.position(ball), w.position(ball));
+}
+
 // A player's capsule sits above his feet unrotated; the world places it without Bullet's matrix
 // product, and must land on the same bits, signed zeros included.
 TEST(PhysicsWorld, AnUnrotatedShiftIsPlacedBitForBitAsBulletWould) {
