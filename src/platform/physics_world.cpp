@@ -999,11 +999,14 @@ bool PhysicsWorld::enabled(BodyId id) const {
 void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
-  if (!finite(position) || !usableRotation(rotation)) {
+  // usableRotation and glm::normalize, sharing the one dot product.
+  float square = glm::dot(rotation, rotation);
+  bool usable = finite(rotation.w) && finite(glm::vec3(rotation.x, rotation.y, rotation.z)) && square > 1e-12f;
+  if (!finite(position) || !usable) {
     logLine("physics: setTransform ignored: pose is not finite");
     return;
   }
-  glm::quat unit = glm::normalize(rotation);
+  glm::quat unit = rotation * (1.0f / std::sqrt(square));
   btTransform t(toBt(unit), toBt(position));
   r->rotation = unit;
   if (r->shifted) {
