@@ -2,6 +2,10 @@
 // cost split between Bullet's own step and everything else, and, in the same process, Bullet alone
 // replaying the steps of a recorded match on a bare copy of the match's bodies (the scene's boxes
 // and triggers, the capsules, the ball with continuous collision), so the two can be compared.
+// "Bullet's step" (bullet_us, bullet_alone_us) is stepSimulation with the world's overrides inside
+// it (the speed limit before the move, no look-ahead contacts); both are handed the same bodies,
+// poses and velocities, kinematic ones included: the world derives those before the step, so that
+// derivation counts with physics_us and logic_share, not with Bullet.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -267,6 +267,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
     d.shapes.push_back(s);
   }
   rb.body_ = world_->createBody(d);
+  noteOwner(rb.body_, d.user, true);
   if (!rb.kinematic_) {
     world_->setVelocity(rb.body_, v);
     world_->setAngularVelocity(rb.body_, w);
@@ -327,6 +328,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   ShapeDesc s = c.shape(t.lossyScale());
   d.shapes.push_back(s);
   c.ownBody_ = world_->createBody(d);
+  noteOwner(c.ownBody_, d.user, false);
   c.syncedVersion_ = t.poseVersion();
   if (carrier) {
     carried_.push_back(&c);
@@ -347,7 +349,10 @@ void PhysicsScene::syncBeforeStep() {
     Quat q = t.rotation();
     rb->syncedVersion_ = t.poseVersion();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
-    if (rb->kinematic_ && glm::length(p - rb->lastPos_) > kTeleportDistance) {
+    // The square first: most moves are far shorter, and the length then decides as it did.
+    float moved2 = glm::dot(p - rb->lastPos_, p - rb->lastPos_);
+    if (rb->kinematic_ && moved2 > kTeleportDistance * kTeleportDistance &&
+        glm::length(p - rb->lastPos_) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
       // that would fire the ball across the pitch.
       world_->setEnabled(rb->body_, false);
@@ -408,12 +413,24 @@ void PhysicsScene::step(float dt) {
   dispatch();
 }
 
-Collider* PhysicsScene::colliderOf(BodyId, uint64_t user, int part) const {
+void PhysicsScene::noteOwner(BodyId body, uint64_t user, bool rigidbody) {
+  if (!body) return;
+  if (body.index >= owners_.size()) owners_.resize(body.index + 1);
+  owners_[body.index] = {user, rigidbody};
+}
+
+Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
   Handled* h = fromUser(user);
   if (!h) return nullptr;
+  auto partOf = [part](Rigidbody* rb) -> Collider* {
+    bool known = part >= 0 && part < static_cast<int>(rb->parts_.size());
+    return known ? rb->parts_[static_cast<size_t>(part)] : nullptr;
+  };
+  // A live handle whose user made this body is of the type it made it as.
+  if (body.index < owners_.size() && owners_[body.index].user == user)
+    return owners_[body.index].rigidbody ? partOf(static_cast<Rigidbody*>(h)) : static_cast<Collider*>(h);
   if (auto* c = dynamic_cast<Collider*>(h)) return c;
-  if (auto* rb = dynamic_cast<Rigidbody*>(h))
-    if (part >= 0 && part < static_cast<int>(rb->parts_.size())) return rb->parts_[static_cast<size_t>(part)];
+  if (auto* rb = dynamic_cast<Rigidbody*>(h)) return partOf(rb);
   return nullptr;
 }
 

@@ -152,6 +152,7 @@ class PhysicsScene {
   void syncAfterStep();
   void dispatch();
   Collider* colliderOf(BodyId body, uint64_t user, int part) const;
+  void noteOwner(BodyId body, uint64_t user, bool rigidbody);
 
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Ref<Rigidbody>> bodies_;
@@ -165,6 +166,13 @@ class PhysicsScene {
   std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed
   bool dirty_ = false;
   std::vector<Component*> scratch_;
+  // Who made the body at each body index, so an event's user is cast to its type without a
+  // dynamic_cast. An entry counts only while its user still matches the event's.
+  struct BodyOwner {
+    uint64_t user = 0;
+    bool rigidbody = false;
+  };
+  std::vector<BodyOwner> owners_;
 };
 
 void registerPhysicsTypes();

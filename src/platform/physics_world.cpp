@@ -36,6 +36,9 @@ constexpr float kSleepAngular = 0.1f;
 constexpr float kCcdThresholdFraction = 0.5f;
 constexpr float kSweptRadiusFraction = 0.95f;
 constexpr size_t kEventReserve = 256;
+// Rounding allowance of the bounds test in front of the exact sphere-box test: far more than the
+// float error of a box's bounds or of the exact test on a pitch-sized scene.
+constexpr float kBoundsAllowance = 0.01f;
 // The broadphase keeps each moving box this much larger than the body and looks at it again only
 // when the body leaves it. Bullet's 5 cm is less than a running player covers in a step, so every
 // player's box was re-sorted and matched against the scenery every step; with 20 cm that happens
@@ -175,9 +178,10 @@ struct BodyRecord {
   std::unique_ptr<btRigidBody> body;
   // A static or kinematic body of one placed shape is that shape in Bullet, its Bullet frame the
   // shape's: Bullet transform = pose * shift. Such a body keeps the pose it was given (Bullet never
-  // moves it), and the pose it entered the last step with, from which its velocity is derived in
-  // the same operations Bullet uses. Every other body's pose is its Bullet transform.
+  // moves it), and the pose it entered the last step with, from which its velocity is derived.
+  // Every other body's pose is its Bullet transform.
   bool shifted = false;
+  bool shiftMovesOnly = true;  // the shift's basis is the identity
   btTransform shift = btTransform::getIdentity();
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
@@ -187,18 +191,21 @@ struct BodyRecord {
   glm::vec3 stepOrigin{0.0f};
   glm::vec3 stepLinear{0.0f};
   glm::vec3 stepAngular{0.0f};
-  // Moved since its bounding box was last refreshed; ray casts refresh such boxes first.
+  // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
+  // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // Spheres-only triggers: the box's bounds at its pose, for a cheap first test; false after the
+  // pose or the shape changed.
+  bool boundsKnown = false;
+  btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
   // Dynamic and awake in the last step, so Bullet moved it.
   bool moved = false;
-  // The angular velocity Bullet derived for this kinematic body the last time it stood still, and
-  // the Bullet transform it stood at.
-  bool stillKnown = false;
-  btTransform stillPose;
-  btVector3 stillAngular;
+  // Kinematic bodies: the unit rotation of the pose, as given, and the one the body entered the
+  // last step with; the step derives the body's spin from the two.
+  glm::quat rotation{1, 0, 0, 0};
+  glm::quat stepRotation{1, 0, 0, 0};
 };
 
-bool samePose(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof(btTransform)) == 0; }
 
 // A lone shape at the body origin (the ball) is used directly: Bullet's CCD only sweeps convex
 // bodies, and a compound costs a box update per child and compound pair tests.
@@ -220,12 +227,32 @@ bool shiftable(const BodyRecord& r) {
 // map to parts.
 bool needsCompound(const BodyRecord& r) { return placedOffOrigin(r.shapes) && !shiftable(r); }
 
-btTransform userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
+bool movesOnly(const btTransform& t) {
+  return std::memcmp(&t.getBasis(), &btMatrix3x3::getIdentity(), sizeof(btMatrix3x3)) == 0;
+}
+
+// pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
+// the pose's element plus the two others of its row times zero: the element itself, but a zero
+// comes out negative only when all three elements of its row are negative (a product with zero
+// takes its factor's sign); adding +0 to every element of any other row makes its zeros positive.
+btTransform shiftedPose(const btTransform& pose, const BodyRecord& r) {
+  if (!r.shiftMovesOnly) return pose * r.shift;
+  btMatrix3x3 basis = pose.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    btVector3& row = basis[i];
+    if (std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z())) continue;
+    row.setValue(row.x() + 0.0f, row.y() + 0.0f, row.z() + 0.0f);
+  }
+  return btTransform(basis, pose(r.shift.getOrigin()));
+}
+
+const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
 
 // Sets how the record's shapes sit in Bullet (shift or compound); returns the compound to use.
 std::unique_ptr<btCompoundShape> makeCompound(BodyRecord& r) {
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(r.shapes[0].center, r.shapes[0].rotation) : btTransform::getIdentity();
+  r.shiftMovesOnly = movesOnly(r.shift);
   if (!needsCompound(r)) return nullptr;
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(r.children.size()));
   for (size_t i = 0; i < r.children.size(); ++i) {
@@ -326,6 +353,7 @@ void stopMotion(BodyRecord& r) {
   b.clearForces();
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
+  r.stepRotation = r.rotation;
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -353,31 +381,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
 
-  // Bullet derives each kinematic body's velocity from its move into the step, through a matrix
-  // inverse whose rounding gives a body that stands still a tiny spin. Standing at the same pose
-  // as the last time it stood still, a body gets the same answer, so that one is kept and reused:
-  // bit for bit what Bullet would compute.
-  void saveKinematicState(btScalar dt) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* b = m_nonStaticRigidBodies[i];
-      if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
-      auto* r = static_cast<BodyRecord*>(b->getUserPointer());
-      const btTransform& now = b->getWorldTransform();
-      bool still = r && samePose(now, b->getInterpolationWorldTransform());
-      if (still && r->stillKnown && samePose(now, r->stillPose)) {
-        b->setLinearVelocity(btVector3(0, 0, 0));
-        b->setAngularVelocity(r->stillAngular);
-        b->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        b->setInterpolationAngularVelocity(r->stillAngular);
-        continue;
-      }
-      b->saveKinematicState(dt);
-      if (!still) continue;
-      r->stillKnown = true;
-      r->stillPose = now;
-      r->stillAngular = b->getAngularVelocity();
-    }
-  }
+  // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
+  // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
+  void saveKinematicState(btScalar) override {}
 
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
@@ -451,6 +457,23 @@ glm::vec3 centroid(const ContactEvent& e) {
   glm::vec3 sum(0.0f);
   for (int i = 0; i < e.pointCount; ++i) sum += e.points[i].point;
   return sum / static_cast<float>(e.pointCount);
+}
+
+// The angular velocity that turns by `turn` (a unit quaternion) in dt seconds the shorter way:
+// axis * angle / dt, with angle = 2 atan(|xyz| / w). A turn of a step is small, and there
+// atan(t) / t is its series to t^8 (the next term is below float precision for t < 1/4).
+glm::vec3 spin(glm::quat turn, float dt) {
+  if (turn.w < 0) turn = -turn;
+  glm::vec3 axis(turn.x, turn.y, turn.z);
+  float sine2 = glm::dot(axis, axis);  // sin^2 of half the angle
+  if (!(sine2 > 0)) return glm::vec3(0.0f);
+  float t2 = sine2 / (turn.w * turn.w);
+  if (t2 < 1.0f / 16) {
+    float atanOverT = 1 - t2 * (1.0f / 3 - t2 * (1.0f / 5 - t2 * (1.0f / 7 - t2 * (1.0f / 9))));
+    return axis * (2 * atanOverT / (turn.w * dt));
+  }
+  float sine = std::sqrt(sine2);
+  return axis * (2 * std::atan2(sine, turn.w) / (sine * dt));
 }
 
 glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
@@ -529,7 +552,14 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> contacts, touching, touchingNext;
   std::vector<TriggerEvent> triggers, overlapping, overlappingNext;
   BulletReplay* replay = nullptr;  // recording this world's steps, if any
-  std::vector<BodyId> sphereTriggers;  // spheres-only triggers alive
+  std::vector<BodyRecord*> sphereTriggers;  // spheres-only triggers alive
+  // Enabled dynamic and kinematic bodies in slot order, rebuilt at the next step after a body
+  // appears, goes, or is enabled or disabled; the list of the last step is kept until then so
+  // its bodies' moved flags are cleared.
+  std::vector<BodyRecord*> movers;
+  bool moversChanged = true;
+  // Bodies whose bounding box is stale (see BodyRecord::aabbStale).
+  std::vector<BodyId> stale;
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -546,9 +576,11 @@ struct PhysicsWorld::Impl {
   void rebuild(BodyRecord& r, Change change);
   bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
+  void markStale(BodyRecord& r);
+  void refreshMovers();
 
   void beginStep(float dt);
-  void sampleKinematicVelocities(float dt);
+  void kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt);
   void gatherManifold(const btPersistentManifold& m);
   void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
                        const btManifoldPoint& p);
@@ -568,6 +600,8 @@ PhysicsWorld::Impl::Impl() {
   }();
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
+  movers.reserve(kEventReserve);
+  stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
@@ -644,6 +678,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   }
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(shape.center, shape.rotation) : btTransform::getIdentity();
+  r.shiftMovesOnly = movesOnly(r.shift);
   if (r.compound) r.compound->updateChildTransform(static_cast<int>(index), toBt(shape.center, shape.rotation));
   if (r.shifted || wasShifted) {
     r.pose = pose;
@@ -662,7 +697,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
     if (m.getBody0() == r.body.get() || m.getBody1() == r.body.get()) m.clearManifold();
   }
-  r.aabbStale = r.enabled;
+  if (r.enabled) markStale(r);
   wake(r);
   return true;
 }
@@ -671,14 +706,29 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
   if (r.kind == BodyKind::Dynamic) r.body->activate(true);
 }
 
+void PhysicsWorld::Impl::markStale(BodyRecord& r) {
+  if (!r.aabbStale) stale.push_back(r.id);
+  r.aabbStale = true;
+}
+
+void PhysicsWorld::Impl::refreshMovers() {
+  for (BodyRecord* r : movers) r->moved = false;
+  if (!moversChanged) return;
+  moversChanged = false;
+  movers.clear();
+  for (Slot& s : slots)
+    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) movers.push_back(r);
+}
+
 void PhysicsWorld::Impl::beginStep(float dt) {
-  for (Slot& s : slots) {
-    BodyRecord* r = s.record.get();
-    if (r) r->moved = false;
-    if (!r || !r->enabled || r->kind == BodyKind::Static) continue;
+  refreshMovers();
+  for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
-    if (r->kind != BodyKind::Dynamic) continue;
+    if (r->kind != BodyKind::Dynamic) {
+      kinematicVelocities(b, *r, dt);
+      continue;
+    }
     if (b.isActive()) {
       b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
       b.setAngularVelocity(b.getAngularVelocity() / (1 + r->angularDrag * dt));
@@ -688,20 +738,29 @@ void PhysicsWorld::Impl::beginStep(float dt) {
   }
 }
 
-// Bullet derives a kinematic body's velocity from its move at the start of
-// the step, so it is read afterwards.
-void PhysicsWorld::Impl::sampleKinematicVelocities(float dt) {
-  for (Slot& s : slots) {
-    BodyRecord* r = s.record.get();
-    if (!r || !r->enabled || r->kind != BodyKind::Kinematic) continue;
-    if (r->shifted) {
-      // Bullet's velocity is the shape centre's; the pose's is derived as Bullet would derive it.
-      r->shiftedLinear = (r->pose.getOrigin() - r->stepPose.getOrigin()) / dt;
-      r->stepPose = r->pose;
-    }
-    r->stepLinear = toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
-    r->stepAngular = toGlm(r->body->getAngularVelocity());
+// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
+// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// from the rotation it had then to the one it has now, by the shorter way; a body that did not
+// turn has no spin. Bullet is handed both, as its own derivation would leave them.
+void PhysicsWorld::Impl::kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt) {
+  const btTransform& now = b.getWorldTransform();
+  btVector3 linear = (now.getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt;
+  btVector3 angular(0, 0, 0);
+  if (std::memcmp(&r.rotation, &r.stepRotation, sizeof(glm::quat)) != 0)
+    angular = toBt(spin(r.rotation * glm::conjugate(r.stepRotation), dt));
+  r.stepRotation = r.rotation;
+  b.setLinearVelocity(linear);
+  b.setAngularVelocity(angular);
+  b.setInterpolationLinearVelocity(linear);
+  b.setInterpolationAngularVelocity(angular);
+  b.setInterpolationWorldTransform(now);
+  if (r.shifted) {
+    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
+    r.shiftedLinear = (r.pose.getOrigin() - r.stepPose.getOrigin()) / dt;
+    r.stepPose = r.pose;
   }
+  r.stepLinear = toGlm(r.shifted ? r.shiftedLinear : linear);
+  r.stepAngular = toGlm(angular);
 }
 
 void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
@@ -825,16 +884,27 @@ void PhysicsWorld::Impl::emitEvents() {
 
 // Triggers kept out of Bullet meet enabled moving bodies of one sphere, filtered as Bullet's pair
 // filter would, at the pose the bodies entered the step (where Bullet tests its pairs).
+// A sphere further than its radius (and a rounding allowance) outside the bounds of the box misses
+// it; only the others take the exact test.
 void PhysicsWorld::Impl::testSphereTriggers() {
   if (sphereTriggers.empty()) return;
-  for (Slot& os : slots) {
-    BodyRecord* o = os.record.get();
-    if (!o || !o->enabled || o->trigger || o->kind == BodyKind::Static || !loneSphere(*o)) continue;
+  for (BodyRecord* t : sphereTriggers)
+    if (!t->boundsKnown) {
+      t->children[0]->getAabb(t->body->getWorldTransform(), t->boundsMin, t->boundsMax);
+      t->boundsKnown = true;
+    }
+  for (BodyRecord* o : movers) {
+    if (o->trigger || !loneSphere(*o)) continue;
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
-    for (BodyId id : sphereTriggers) {
-      BodyRecord* t = find(id);
-      if (!t || !t->enabled) continue;
+    btScalar reach = radius + kBoundsAllowance;
+    for (BodyRecord* t : sphereTriggers) {
+      if (!t->enabled) continue;
+      const btVector3& lo = t->boundsMin;
+      const btVector3& hi = t->boundsMax;
+      if (centre.x() < lo.x() - reach || centre.x() > hi.x() + reach || centre.y() < lo.y() - reach ||
+          centre.y() > hi.y() + reach || centre.z() < lo.z() - reach || centre.z() > hi.z() + reach)
+        continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
       const auto& box = static_cast<const btBoxShape&>(*t->children[0]);
@@ -874,13 +944,15 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   for (const ShapeDesc& s : desc.shapes) r->children.push_back(makeShape(s));
   r->compound = makeCompound(*r);
   r->pose = toBt(desc.position, desc.rotation);
+  r->rotation = glm::normalize(desc.rotation);
 
   makeBulletBody(*r, r->pose * r->shift, desc.friction, desc.bounciness);
   stopMotion(*r);
   impl_->addToWorld(*r);
 
   BodyId id = r->id;
-  if (r->spheresOnly) impl_->sphereTriggers.push_back(r->id);
+  if (r->spheresOnly) impl_->sphereTriggers.push_back(r.get());
+  impl_->moversChanged = true;
   impl_->slots[id.index].record = std::move(r);
   return id;
 }
@@ -891,8 +963,11 @@ void PhysicsWorld::destroyBody(BodyId id) {
   if (r->enabled) impl_->removeFromWorld(*r);
   if (r->spheresOnly) {
     auto& list = impl_->sphereTriggers;
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+    list.erase(std::remove(list.begin(), list.end(), r), list.end());
   }
+  auto& movers = impl_->movers;
+  movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
+  impl_->moversChanged = true;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
   slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -905,6 +980,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
   BodyRecord* r = impl_->find(id);
   if (!r || r->enabled == enabled) return;
   r->enabled = enabled;
+  impl_->moversChanged = true;
   if (!enabled) {
     impl_->removeFromWorld(*r);
     return;
@@ -923,21 +999,27 @@ bool PhysicsWorld::enabled(BodyId id) const {
 void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
   BodyRecord* r = impl_->find(id);
   if (!r) return;
-  if (!finite(position) || !usableRotation(rotation)) {
+  // usableRotation and glm::normalize, sharing the one dot product.
+  float square = glm::dot(rotation, rotation);
+  bool usable = finite(rotation.w) && finite(glm::vec3(rotation.x, rotation.y, rotation.z)) && square > 1e-12f;
+  if (!finite(position) || !usable) {
     logLine("physics: setTransform ignored: pose is not finite");
     return;
   }
-  btTransform t = toBt(position, rotation);
+  glm::quat unit = rotation * (1.0f / std::sqrt(square));
+  btTransform t(toBt(unit), toBt(position));
+  r->rotation = unit;
   if (r->shifted) {
     r->pose = t;
-    t = t * r->shift;
+    t = shiftedPose(t, *r);
   }
   r->body->setWorldTransform(t);
-  // Bullet derives a kinematic body's velocity from the interpolation
+  // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
-  r->aabbStale = r->enabled;
+  if (r->enabled) impl_->markStale(*r);
+  r->boundsKnown = false;
   impl_->wake(*r);
 }
 
@@ -964,6 +1046,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     r->kind = kind;
+    r->rotation = glm::normalize(toGlm(pose.getRotation()));
     // An offset shape is a compound while dynamic and shifted while kinematic.
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     if (r->shifted != wasShifted) {
@@ -1132,6 +1215,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     // The pose a kinematic body entered the last step with, so a new shift does not read as a move.
     btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
+    r->boundsKnown = false;
     r->shapes[index] = shape;
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     r->body->setCollisionShape(collisionShape(*r));
@@ -1153,8 +1237,8 @@ void PhysicsWorld::step(float dt) {
   }
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
-  for (Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get();
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id);
         r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
       impl_->world.updateSingleAabb(r->body.get());
   if (impl_->replay) impl_->replay->capture(dt);
@@ -1166,9 +1250,9 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  for (Impl::Slot& slot : impl_->slots)
-    if (slot.record) slot.record->aabbStale = false;
-  impl_->sampleKinematicVelocities(dt);
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id)) r->aabbStale = false;
+  impl_->stale.clear();
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
@@ -1188,11 +1272,12 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     logLine("physics: raycast ignored: bad ray");
     return false;
   }
-  for (const Impl::Slot& slot : impl_->slots)
-    if (BodyRecord* r = slot.record.get(); r && r->aabbStale) {
+  for (BodyId id : impl_->stale)
+    if (BodyRecord* r = impl_->find(id); r && r->aabbStale) {
       if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
       r->aabbStale = false;
     }
+  impl_->stale.clear();
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
   BodyRecord* skip = impl_->find(ignore);
@@ -1377,6 +1462,10 @@ void BulletReplay::replay() {
       b.setInterpolationWorldTransform(mo.interpolation);
       b.setLinearVelocity(mo.linear);
       b.setAngularVelocity(mo.angular);
+      if (b.isKinematicObject()) {  // as the world hands them over before its step
+        b.setInterpolationLinearVelocity(mo.linear);
+        b.setInterpolationAngularVelocity(mo.angular);
+      }
       b.clearForces();
       b.applyCentralForce(mo.force);
       b.applyTorque(mo.torque);
@@ -1385,6 +1474,23 @@ void BulletReplay::replay() {
     }
     m.bare.world.stepSimulation(step.dt, 0, step.dt);
   }
+}
+
+glm::vec3 BulletReplay::position(BodyId source) const {
+  const Impl::Copy* found = nullptr;
+  for (const Impl::Copy& c : impl_->copies)
+    if (c.from == source && (!found || c.inWorld)) found = &c;
+  return found ? toGlm(found->record->body->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift) {
+  BodyRecord r;
+  r.shift = toBt(shift, glm::quat(1, 0, 0, 0));
+  r.shiftMovesOnly = movesOnly(r.shift);
+  btTransform pose = toBt(position, rotation);
+  btTransform ours = shiftedPose(pose, r);
+  btTransform bullet = pose * r.shift;
+  return r.shiftMovesOnly && std::memcmp(&ours, &bullet, sizeof(btTransform)) == 0;
 }
 
 }  // namespace fb

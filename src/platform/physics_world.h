@@ -218,6 +218,9 @@ class BulletReplay {
   double seconds() const;  // simulated time of the recorded steps
   // Steps the copy through every recorded step.
   void replay();
+  // Where the copy of a source body is after replay() (its copy of the kind it had last; the
+  // Bullet frame's origin), for checks.
+  glm::vec3 position(BodyId source) const;
 
  private:
   friend class PhysicsWorld;
@@ -225,5 +228,11 @@ class BulletReplay {
   void capture(float dt);
   std::unique_ptr<Impl> impl_;
 };
+
+namespace physics_detail {
+// For tests: whether the world's Bullet transform of a body at this pose, whose one shape sits
+// `shift` off its origin unrotated, is bit for bit Bullet's own product of the two.
+bool shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift);
+}  // namespace physics_detail
 
 }  // namespace fb

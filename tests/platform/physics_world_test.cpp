@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -622,6 +624,10 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
     glm::vec3 velocity;
     bool gravity;
     int events;  // enters and exits expected
+    // At step 50 the trigger is moved to `moveTo` and its box given `grownTo` half extents (when
+    // not zero): the world's own test must follow it there.
+    glm::vec3 moveTo{3, 1, 0};
+    glm::vec3 grownTo{0.0f};
   };
   const Case cases[] = {
       {"rolls through", {0, kBallRadius, 0}, {4, 0, 0}, true, 2},
@@ -629,6 +635,10 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
       {"shot through fast", {0, 1, 0.2f}, {25, 0, 0}, false, 2},
       {"dropped inside, rests there", {3, 1, 0}, {0, 0, 0}, true, 1},
       {"passes beside it", {0, kBallRadius, 0.65f}, {4, 0, 0}, true, 0},
+      {"grazes the side face", {0, kBallRadius, 0.5f + kBallRadius - 0.002f}, {4, 0, 0}, true, 2},
+      {"moved onto a resting ball", {8, kBallRadius, 0}, {0, 0, 0}, true, 1, {8, 1, 0}},
+      {"moved off a resting ball", {3, kBallRadius, 0}, {0, 0, 0}, true, 2, {8, 1, 0}},
+      {"grown over a resting ball", {4.2f, kBallRadius, 0}, {0, 0, 0}, true, 1, {3, 1, 0}, {1.5f, 1, 0.5f}},
   };
   auto run = [](const Case& c, bool spheresOnly) {
     PhysicsWorld w;
@@ -639,9 +649,13 @@ TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
     BodyDesc td = bodyDesc(BodyKind::Static, {3, 1, 0}, {box({0.5f, 1, 0.5f}, 9)}, 600);
     td.trigger = true;
     td.spheresOnly = spheresOnly;
-    w.createBody(td);
+    BodyId trigger = w.createBody(td);
     std::vector<std::tuple<int, bool, uint64_t, int>> events;
     for (int i = 0; i < 200; ++i) {
+      if (i == 50) {
+        w.setTransform(trigger, c.moveTo, glm::quat(1, 0, 0, 0));
+        if (c.grownTo != glm::vec3(0.0f)) w.setShape(trigger, 0, box(c.grownTo, 9));
+      }
       w.step(kDt);
       for (const TriggerEvent& e : w.triggers()) events.emplace_back(i, e.enter, e.otherUser, e.otherPart);
     }
@@ -702,6 +716,10 @@ TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
   EXPECT_FALSE(w.movedInLastStep(carried));
   EXPECT_FALSE(w.movedInLastStep(ground));
   EXPECT_FALSE(w.movedInLastStep(BodyId{}));
+  // A body disabled after it moved did not move in the next step.
+  w.setEnabled(rolling, false);
+  w.step(kDt);
+  EXPECT_FALSE(w.movedInLastStep(rolling));
 }
 
 // A body Bullet does not move with one shape off its origin (a player's capsule above its feet)
@@ -809,6 +827,104 @@ TEST(PhysicsWorld, AnOffsetShapeKeepsItsBodysPoseThroughKindAndShapeChanges) {
   RayHit hit;
   ASSERT_TRUE(w.raycast(at + glm::vec3(0, 3, 0), {0, -1, 0}, 5, hit));
   EXPECT_NEAR(hit.point.y, 1.1f + 0.9f, 1e-4f) << "the capsule's top at its new centre";
+}
+
+// A kinematic body turned between steps spins by the turn over the step, the shorter way round,
+// whichever sign its quaternions have; one that stands still, or is given the other quaternion of
+// the same rotation, does not spin at all.
+TEST(PhysicsWorld, AKinematicBodySpinsByItsTurnOverTheStep) {
+  struct Case {
+    const char* name;
+    glm::quat from;
+    glm::quat to;
+    glm::vec3 spin;  // rad/s
+  };
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec3 tilted = glm::normalize(glm::vec3(1, 2, -1));
+  const glm::quat facing = glm::angleAxis(2.0f, up);
+  const glm::quat rolled = glm::angleAxis(-1.0f, tilted);
+  auto turned = [](float angle, glm::vec3 axis, glm::quat q) { return glm::angleAxis(angle, axis) * q; };
+  const Case cases[] = {
+      {"stands still", facing, facing, glm::vec3(0.0f)},
+      {"same rotation, other sign", facing, -facing, glm::vec3(0.0f)},
+      {"a hair of a turn", facing, turned(1e-5f, up, facing), up * (1e-5f / kDt)},
+      {"a usual turn", facing, turned(0.05f, up, facing), up * (0.05f / kDt)},
+      {"turns back, other sign", facing, -turned(-0.3f, up, facing), up * (-0.3f / kDt)},
+      {"near the series' end", rolled, turned(0.48f, tilted, rolled), tilted * (0.48f / kDt)},
+      {"past the series' end", rolled, turned(0.52f, tilted, rolled), tilted * (0.52f / kDt)},
+      {"a big turn", rolled, turned(2.5f, tilted, rolled), tilted * (2.5f / kDt)},
+      {"more than half a turn goes the short way", facing, turned(4.0f, up, facing),
+       up * ((4.0f - 2 * std::numbers::pi_v<float>) / kDt)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(BodyKind::Kinematic, {1, 0, 2}, {capsule(0.35f, 1.8f)}, 1);
+    d.shapes[0].center = {0, 0.9f, 0};
+    d.rotation = c.from;
+    BodyId id = w.createBody(d);
+    w.step(kDt);
+    w.setTransform(id, {1, 0, 2}, c.to);
+    w.step(kDt);
+    glm::vec3 spin = w.angularVelocity(id);
+    float tolerance = 2e-5f * std::max(1.0f, glm::length(c.spin));
+    EXPECT_NEAR(spin.x, c.spin.x, tolerance);
+    EXPECT_NEAR(spin.y, c.spin.y, tolerance);
+    EXPECT_NEAR(spin.z, c.spin.z, tolerance);
+    if (c.spin == glm::vec3(0.0f)) {
+      EXPECT_EQ(spin, glm::vec3(0.0f));
+    }
+    EXPECT_EQ(w.velocity(id), glm::vec3(0.0f)) << "it turned on the spot";
+  }
+}
+
+// The benchmark's Bullet-alone replay hands Bullet what the world handed it, kinematic velocities
+// included: a ball knocked about by a running, turning capsule ends where it did in the world.
+TEST(PhysicsWorld, ABulletReplayEndsWhereTheWorldDid) {
+  PhysicsWorld w;
+  addGround(w);
+  BodyId ball = addBall(w, {0, kBallRadius, 0});
+  BodyDesc d = bodyDesc(BodyKind::Kinematic, {-2, 0, 0.05f}, {capsule(0.35f, 1.8f)}, 700);
+  d.shapes[0].center = {0, 0.9f, 0};
+  BodyId runner = w.createBody(d);
+  w.step(kDt);
+  BulletReplay replay(w);
+  for (int i = 0; i < 120; ++i) {
+    float t = static_cast<float>(i) * kDt;
+    w.setTransform(runner, {-2 + 3 * t, 0, 0.05f}, glm::angleAxis(4 * t, glm::vec3(0, 1, 0)));
+    w.step(kDt);
+  }
+  replay.stopRecording();
+  ASSERT_GT(glm::length(w.position(ball) - glm::vec3(0, kBallRadius, 0)), 0.5f) << "the ball was hit";
+  replay.replay();
+  EXPECT_EQ(replay.steps(), 120);
+  EXPECT_EQ(replay.position(ball), w.position(ball));
+}
+
+// A player's capsule sits above his feet unrotated; the world places it without Bullet's matrix
+// product, and must land on the same bits, signed zeros included.
+TEST(PhysicsWorld, AnUnrotatedShiftIsPlacedBitForBitAsBulletWould) {
+  const glm::vec3 up(0, 1, 0);
+  const float half = std::numbers::pi_v<float> / 2;
+  std::vector<glm::quat> rotations = {
+      glm::quat(1, 0, 0, 0),
+      glm::quat(-1, 0, 0, 0),
+      glm::quat(1, -0.0f, 0, -0.0f),
+      glm::quat(0, 0, 1, 0),   // half a turn about y
+      glm::quat(0, -0.0f, -1, 0),
+      glm::angleAxis(half, up),
+      glm::angleAxis(-half, glm::vec3(1, 0, 0)),
+      glm::angleAxis(0.3f, up),
+      glm::quat(2, 0, 0.5f, 0),  // not unit
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (int i = 0; i < 50; ++i) rotations.push_back(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+  for (size_t i = 0; i < rotations.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (glm::vec3 shift : {glm::vec3(0, 0.9f, 0), glm::vec3(-0.0f, 0.5f, 0.2f), glm::vec3(0.0f)})
+      EXPECT_TRUE(physics_detail::shiftedPoseMatchesBullet({3, -0.0f, 12.5f}, rotations[i], shift));
+  }
 }
 
 }  // namespace
