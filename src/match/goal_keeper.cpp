@@ -113,6 +113,16 @@ bool GoalKeeper::isDiving() const {
   return false;
 }
 
+Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
+  static const Quat kRoll = angleAxis(-90.0f, kForward);
+  // Its pitch and yaw are those of the forward axis; a look rotation has no roll of its own.
+  Vec3 forward = (lookRotation(toBall) * initialRotation) * kForward;
+  return lookRotation(forward) * kRoll;
+}
+
+// No pitch and no roll: the x and z parts of a turn about the vertical alone are zero.
+bool GoalKeeper::isUpright(Quat q) { return q.x == 0 && q.z == 0; }
+
 // ---- per frame -----------------------------------------------------------------------------
 
 void GoalKeeper::onFrame() {
@@ -346,18 +356,16 @@ bool GoalKeeper::isBall(const Collision& c) const {
 // ---- late step -----------------------------------------------------------------------------
 
 void GoalKeeper::onLateFrame() {
+  Transform& self = transform();
+  Vec3 at = self.position();
   if (fb::Ball* b = Ball.get(); b && headTransform) {
     Vec3 ball = b->transform().position();
-    if (transform().inverseTransformPoint(ball).z > 0) {
-      Vec3 toBall = ball + kUp - headTransform->position();
-      headTransform->setRotation(lookRotation(toBall) * initialRotation);
-      Vec3 e = headTransform->eulerAngles();
-      headTransform->setEulerAngles({e.x, e.y, -90.0f});
-    }
+    // In front of the keeper: ahead of the plane through it across its forward axis.
+    if (glm::dot(ball - at, self.forward()) > 0)
+      headTransform->setRotation(headAim(ball + kUp - headTransform->position(), initialRotation));
   }
-  Vec3 p = transform().position();
-  transform().setPosition({p.x, altura, p.z});
-  transform().setEulerAngles({0, transform().eulerAngles().y, 0});
+  self.setPosition({at.x, altura, at.z});
+  if (!isUpright(self.rotation())) self.setEulerAngles({0, self.eulerAngles().y, 0});
 }
 
 // ---- contacts ------------------------------------------------------------------------------

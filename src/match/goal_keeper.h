@@ -82,6 +82,13 @@ class GoalKeeper final : public Component {
   // One of the four dive clips is playing (CoreGame::CheckIfGKisFlying asks the same).
   bool isDiving() const;
   static bool isDive(GoalKeeper_State s);
+  // The head bone lies on its side: aimed along toBall (then turned by the keeper's rotation at
+  // the start), its roll is replaced by a quarter turn about its forward axis, as if its euler
+  // angles were set to (pitch, yaw, -90).
+  static Quat headAim(Vec3 toBall, Quat initialRotation);
+  // A turn about the vertical alone. Standing such a keeper up again through its euler angles
+  // would give the same rotation, only rounded anew, so the late step leaves it as it is.
+  static bool isUpright(Quat q);
   bool isHomeKeeper() const { return gameObject().tag == "GoalKeeper"; }
 
  private:

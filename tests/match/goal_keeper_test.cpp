@@ -607,6 +607,46 @@ TEST_F(GoalKeeperTest, TheLateStepTurnsTheHeadToTheBallAndKeepsTheBodyUprightAtI
   EXPECT_GT(std::fabs(glm::dot(head.rotation(), before)), 0.9999f);
 }
 
+// The late step stands the keeper up through its euler angles only when it leans: a keeper
+// turned about the vertical alone would come out of that round trip the same, rounded anew.
+TEST(GoalKeeperPose, OnlyAKeeperThatLeansIsStoodUpAgain) {
+  struct Case {
+    Quat q;
+    bool upright;
+  } cases[] = {
+      {Quat(1, 0, 0, 0), true},
+      {angleAxis(37, kUp), true},
+      {angleAxis(180, kUp), true},
+      {angleAxis(271.5f, kUp), true},
+      {lookRotation({-3, 0, -4}), true},
+      {lookRotation({1, 0, 0}), true},
+      {angleAxis(30, kUp) * angleAxis(-75, kUp), true},
+      {quatFromEuler({0.01f, 40, 0}), false},
+      {quatFromEuler({0, 40, 0.01f}), false},
+      {lookRotation({1, 0.001f, 0}), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GoalKeeper::isUpright(c.q), c.upright) << glm::degrees(glm::angle(c.q));
+    if (!c.upright) continue;
+    Quat stoodUp = quatFromEuler({0, eulerFromQuat(c.q).y, 0});
+    EXPECT_GT(std::fabs(glm::dot(stoodUp, c.q)), 1 - 1e-6f);
+  }
+}
+
+// The head's aim without the euler round trip: the pitch and yaw of the aimed rotation with
+// a roll of -90, as reading its euler angles and setting them again would give.
+TEST(GoalKeeperPose, TheHeadAimIsTheAimsPitchAndYawWithAQuarterRoll) {
+  const Quat turns[] = {Quat(1, 0, 0, 0), quatFromEuler({0, 0, 90}), quatFromEuler({10, -20, 75}),
+                        angleAxis(180, kUp)};
+  const Vec3 toBall[] = {{0, -0.5f, 5}, {3, 1, 2}, {-4, 0.2f, -1}, {0.2f, 3, 0.1f}, {0, -1, -6}, {1, 0, 0}};
+  for (Quat turn : turns)
+    for (Vec3 d : toBall) {
+      Vec3 e = eulerFromQuat(lookRotation(d) * turn);
+      Quat want = quatFromEuler({e.x, e.y, -90});
+      EXPECT_GT(std::fabs(glm::dot(GoalKeeper::headAim(d, turn), want)), 1 - 1e-5f) << d.x << " " << d.y << " " << d.z;
+    }
+}
+
 TEST_F(GoalKeeperTest, SelectWalkOrPlayRunsAboveHalfSpeed) {
   GoalKeeper& gk = home();
   gk.SelectWalkOrPlay(0.5f);
