@@ -27,10 +27,6 @@ constexpr float kPassPull = 2.5f;
 const std::string kTrainingWin = "Level_win_for_Level_2_Training_Mode";
 const std::string kTrainingFailed = "Level_Failed_Training_Mode";
 
-float localLength(const Mat4& toBall, const GameObject& o) {
-  return glm::length(Vec3(toBall * Vec4(o.transform.position(), 1)));
-}
-
 // A player in the middle of an action or waiting for a pass is left to finish it.
 bool busyWithAction(Player_State s) {
   switch (s) {
@@ -48,7 +44,7 @@ bool busyWithAction(Player_State s) {
 
 // Nearest accepted player of the list; ties keep the earlier entry and there is no range limit.
 template <class Accept>
-Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, Accept accept) {
+Player* nearestPlayer(const Ball& ball, const std::vector<GameObject*>& list, Accept accept) {
   Player* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (GameObject* o : list) {
@@ -56,7 +52,7 @@ Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, 
     if (!o->activeInHierarchy()) continue;
     Player* p = findComponent<Player>(*o);
     if (!p || !accept(*p)) continue;
-    float d = localLength(toBall, *o);
+    float d = ball.localDistance(o->transform.position());
     if (d < bestDistance) {
       bestDistance = d;
       best = p;
@@ -95,6 +91,13 @@ Vec3 Ball::reachableToward(Vec3 to) const {
   RayHit hit;
   if (!scene().physics().world().raycast(at - dir * r, dir, length + 2 * r, hit)) return to;
   return at + dir * std::max(0.0f, hit.distance - 2 * r);
+}
+
+float Ball::localDistance(Vec3 worldPoint) const {
+  const Transform& t = transform();
+  Vec3 s = t.localScale();
+  if (!t.parent() && s.x == s.y && s.y == s.z && s.x > 0) return glm::length(worldPoint - t.position()) / s.x;
+  return glm::length(t.inverseTransformPoint(worldPoint));
 }
 
 float Ball::radius() const {
@@ -142,7 +145,7 @@ void Ball::readInput() {
 void Ball::ActivateNearestPlayer() {
   CoreGame* core = controller();
   if (!core) return;
-  Player* candidate = nearestPlayer(transform().worldToLocal(), core->players,
+  Player* candidate = nearestPlayer(*this, core->players,
                                     [](const Player& p) { return !p.temporallyUnselectable; });
   timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
@@ -165,7 +168,7 @@ void Ball::ActivateNearestOponent() {
   GameObject* holder = owner.get();
   if (!core || (holder && holder->tag != "PlayerTeam1")) return;
   // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
-  Player* presser = nearestPlayer(transform().worldToLocal(), core->oponents, [](Player& p) {
+  Player* presser = nearestPlayer(*this, core->oponents, [](Player& p) {
     if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
       return false;
     p.SetState(Player_State::MOVE_AUTOMATIC);

@@ -74,6 +74,10 @@ class Ball final : public Component {
     return body_;
   }
   float radius() const;  // of its sphere collider
+  // The length of a world point in the ball's own frame, the measure the selection rules use.
+  // A ball at the top of the scene with a uniform scale has a frame that is the world turned
+  // and scaled: the world distance over the scale, without inverting its matrix.
+  float localDistance(Vec3 worldPoint) const;
   // How far toward `to` the ball can be moved by hand before it would meet a board, a post or
   // a body: moving it there never puts it inside anything.
   Vec3 reachableToward(Vec3 to) const;

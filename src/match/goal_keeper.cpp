@@ -155,7 +155,7 @@ void GoalKeeper::stepResting() {
   Vec3 at = transform().position();
   Vec3 ball = Ball->transform().position();
   transform().lookAt({ball.x, at.y, ball.z});
-  if (glm::length(Ball->transform().inverseTransformPoint(at)) >= kRushRadius) return;
+  if (Ball->localDistance(at) >= kRushRadius) return;
   GameObject* owner = Ball->owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
                               (owner->tag == "PlayerTeam1" && gameObject().tag == "GoalKeeper_Opponent"));
@@ -440,7 +440,7 @@ GameObject* GoalKeeper::SearchPlayerNearBall(const std::vector<GameObject*>& arr
     const Player* p = o ? findComponent<Player>(*o) : nullptr;
     if (!p || p->temporallyUnselectable) continue;
     Vec3 at = o->transform.position();
-    float d = glm::length(b->transform().inverseTransformPoint(at));
+    float d = b->localDistance(at);
     if (d < bestDistance && transform().inverseTransformPoint(at).z > 2.0f) {
       best = o;
       bestDistance = d;
