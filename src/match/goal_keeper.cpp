@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -115,8 +116,17 @@ bool GoalKeeper::isDiving() const {
 
 Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
   static const Quat kRoll = angleAxis(-90.0f, kForward);
+  // (lookRotation(toBall) * initialRotation) * kForward, carried by the look rotation's axes as
+  // lookRotation builds them instead of through its quaternion.
+  Vec3 forward = initialRotation * kForward;
+  if (float length = glm::length(toBall); length > 1e-6f) {
+    Vec3 f = toBall / length;
+    Vec3 r = glm::cross(kUp, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(kForward, f);  // straight up or down
+    r = glm::normalize(r);
+    forward = r * forward.x + glm::cross(f, r) * forward.y + f * forward.z;
+  }
   // Its pitch and yaw are those of the forward axis; a look rotation has no roll of its own.
-  Vec3 forward = (lookRotation(toBall) * initialRotation) * kForward;
   return lookRotation(forward) * kRoll;
 }
 
@@ -364,7 +374,8 @@ void GoalKeeper::onLateFrame() {
     if (glm::dot(ball - at, self.forward()) > 0)
       headTransform->setRotation(headAim(ball + kUp - headTransform->position(), initialRotation));
   }
-  self.setPosition({at.x, altura, at.z});
+  // A keeper already at its height is left where it is.
+  if (std::memcmp(&at.y, &altura, sizeof altura) != 0) self.setPosition({at.x, altura, at.z});
   if (!isUpright(self.rotation())) self.setEulerAngles({0, self.eulerAngles().y, 0});
 }
 
