@@ -145,10 +145,11 @@ void Ball::readInput() {
 void Ball::ActivateNearestPlayer() {
   CoreGame* core = controller();
   if (!core) return;
-  Player* candidate = nearestPlayer(*this, core->players,
-                                    [](const Player& p) { return !p.temporallyUnselectable; });
   timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
+    // Looked for only when it is taken: the search itself changes nothing.
+    Player* candidate = nearestPlayer(*this, core->players,
+                                      [](const Player& p) { return !p.temporallyUnselectable; });
     GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
     inputPlayer = chosen;
     lastCandidatePlayer = chosen;
