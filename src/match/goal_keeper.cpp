@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "match/ball.h"
@@ -30,6 +31,26 @@ bool isRightDive(GoalKeeper_State s) {
 
 bool isLowDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
+}
+
+// The rotation without roll (its right axis level) whose forward axis is the unit vector f, as
+// lookRotation(f) gives it, from the half angles of its yaw and pitch: the pitch never passes a
+// right angle, and the yaw's half angle is taken from whichever of its sine and cosine is large.
+Quat noRollRotation(Vec3 f) {
+  float h = std::sqrt(f.x * f.x + f.z * f.z);
+  if (h < 1e-6f) return lookRotation(f);  // straight up or down: the look rotation's own choice
+  float cy = f.z / h, sy = f.x / h;
+  float cy2, sy2;
+  if (cy > -0.5f) {
+    cy2 = std::sqrt(0.5f * (1 + cy));
+    sy2 = sy / (2 * cy2);
+  } else {
+    sy2 = std::copysign(std::sqrt(0.5f * (1 - cy)), sy);
+    cy2 = sy / (2 * sy2);
+  }
+  float cp2 = std::sqrt(0.5f * (1 + h));
+  float sp2 = -f.y / (2 * cp2);
+  return Quat(cy2 * cp2, cy2 * sp2, sy2 * cp2, -sy2 * sp2);
 }
 
 }  // namespace
@@ -126,8 +147,7 @@ Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
     r = glm::normalize(r);
     forward = r * forward.x + glm::cross(f, r) * forward.y + f * forward.z;
   }
-  // Its pitch and yaw are those of the forward axis; a look rotation has no roll of its own.
-  return lookRotation(forward) * kRoll;
+  return noRollRotation(forward) * kRoll;
 }
 
 // No pitch and no roll: the x and z parts of a turn about the vertical alone are zero.

@@ -638,7 +638,7 @@ TEST(GoalKeeperPose, OnlyAKeeperThatLeansIsStoodUpAgain) {
 TEST(GoalKeeperPose, TheHeadAimIsTheAimsPitchAndYawWithAQuarterRoll) {
   const Quat turns[] = {Quat(1, 0, 0, 0), quatFromEuler({0, 0, 90}), quatFromEuler({10, -20, 75}),
                         angleAxis(180, kUp)};
-  const Vec3 toBall[] = {{0, -0.5f, 5}, {3, 1, 2}, {-4, 0.2f, -1}, {0.2f, 3, 0.1f}, {0, -1, -6}, {1, 0, 0}};
+  const Vec3 toBall[] = {{0, -0.5f, 5}, {3, 1, 2}, {-4, 0.2f, -1}, {0.2f, 3, 0.1f}, {0, -1, -6}, {1, 0, 0}, {0, 0, -3}};
   for (Quat turn : turns)
     for (Vec3 d : toBall) {
       Vec3 e = eulerFromQuat(lookRotation(d) * turn);
