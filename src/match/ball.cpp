@@ -45,6 +45,7 @@ bool busyWithAction(Player_State s) {
 // Nearest accepted player of the list; ties keep the earlier entry and there is no range limit.
 template <class Accept>
 Player* nearestPlayer(const Ball& ball, const std::vector<GameObject*>& list, Accept accept) {
+  const BallFrame frame(ball.transform());
   Player* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (GameObject* o : list) {
@@ -52,7 +53,7 @@ Player* nearestPlayer(const Ball& ball, const std::vector<GameObject*>& list, Ac
     if (!o->activeInHierarchy()) continue;
     Player* p = findComponent<Player>(*o);
     if (!p || !accept(*p)) continue;
-    float d = ball.localDistance(o->transform.position());
+    float d = frame.length(o->transform.position());
     if (d < bestDistance) {
       bestDistance = d;
       best = p;
@@ -93,12 +94,19 @@ Vec3 Ball::reachableToward(Vec3 to) const {
   return at + dir * std::max(0.0f, hit.distance - 2 * r);
 }
 
-float Ball::localDistance(Vec3 worldPoint) const {
-  const Transform& t = transform();
-  Vec3 s = t.localScale();
-  if (!t.parent() && s.x == s.y && s.y == s.z && s.x > 0) return glm::length(worldPoint - t.position()) / s.x;
-  return glm::length(t.inverseTransformPoint(worldPoint));
+BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
+  Vec3 s = ball.localScale();
+  inWorld_ = !ball.parent() && s.x == s.y && s.y == s.z && s.x > 0;
+  if (!inWorld_) return;
+  at_ = ball.position();
+  scale_ = s.x;
 }
+
+float BallFrame::length(Vec3 p) const {
+  return inWorld_ ? glm::length(p - at_) / scale_ : glm::length(ball_.inverseTransformPoint(p));
+}
+
+float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {
   const SphereCollider* sphere = findComponent<SphereCollider>(gameObject());
@@ -265,7 +273,12 @@ void Ball::onLateFrame() {
   if (!shadow) return;
   Vec3 p = transform().position();
   shadow->transform.setPosition({p.x, 0.1f, p.z});
-  shadow->transform.setRotation(Quat(1, 0, 0, 0));
+  // Unturned: at the top of the scene that is its local rotation, with nothing to undo above it.
+  if (shadow->transform.parent()) {
+    shadow->transform.setRotation(Quat(1, 0, 0, 0));
+  } else {
+    shadow->transform.setLocalRotation(Quat(1, 0, 0, 0));
+  }
 }
 
 // The level-2 task ends when the ball has been passed on: every star, and the game all but still.
