@@ -33,21 +33,25 @@ bool isLowDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
 }
 
+// Half angles (cosine, sine) of a yaw of cosine cy and sine sy, the sine's half taken from
+// whichever of the two is large so that neither is divided by a near zero.
+void halfYaw(float cy, float sy, float& c2, float& s2) {
+  if (cy > -0.5f) {
+    c2 = std::sqrt(0.5f * (1 + cy));
+    s2 = sy / (2 * c2);
+  } else {
+    s2 = std::copysign(std::sqrt(0.5f * (1 - cy)), sy);
+    c2 = sy / (2 * s2);
+  }
+}
+
 // The rotation without roll (its right axis level) whose forward axis is the unit vector f, as
-// lookRotation(f) gives it, from the half angles of its yaw and pitch: the pitch never passes a
-// right angle, and the yaw's half angle is taken from whichever of its sine and cosine is large.
+// lookRotation(f) gives it, from the half angles of its yaw and pitch (never past a right angle).
 Quat noRollRotation(Vec3 f) {
   float h = std::sqrt(f.x * f.x + f.z * f.z);
   if (h < 1e-6f) return lookRotation(f);  // straight up or down: the look rotation's own choice
-  float cy = f.z / h, sy = f.x / h;
   float cy2, sy2;
-  if (cy > -0.5f) {
-    cy2 = std::sqrt(0.5f * (1 + cy));
-    sy2 = sy / (2 * cy2);
-  } else {
-    sy2 = std::copysign(std::sqrt(0.5f * (1 - cy)), sy);
-    cy2 = sy / (2 * sy2);
-  }
+  halfYaw(f.z / h, f.x / h, cy2, sy2);
   float cp2 = std::sqrt(0.5f * (1 + h));
   float sp2 = -f.y / (2 * cp2);
   return Quat(cy2 * cp2, cy2 * sp2, sy2 * cp2, -sy2 * sp2);
@@ -150,6 +154,13 @@ Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
   return noRollRotation(forward) * kRoll;
 }
 
+Quat GoalKeeper::facing(Vec3 level) {
+  float length = glm::length(level);
+  float c2, s2;
+  halfYaw(level.z / length, level.x / length, c2, s2);
+  return Quat(c2, 0, s2, 0);
+}
+
 // No pitch and no roll: the x and z parts of a turn about the vertical alone are zero.
 bool GoalKeeper::isUpright(Quat q) { return q.x == 0 && q.z == 0; }
 
@@ -184,7 +195,10 @@ void GoalKeeper::stepResting() {
   if (!playing(Clip::GuardRest)) play(Clip::GuardRest);
   Vec3 at = transform().position();
   Vec3 ball = Ball->transform().position();
-  transform().lookAt({ball.x, at.y, ball.z});
+  // Faces the ball as seen at its own height (a look at the point level with it), or keeps
+  // its rotation when standing on that point.
+  Vec3 level(ball.x - at.x, 0, ball.z - at.z);
+  if (glm::length(level) >= 1e-6f) transform().setRotation(facing(level));
   if (Ball->localDistance(at) >= kRushRadius) return;
   GameObject* owner = Ball->owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||

@@ -86,6 +86,9 @@ class GoalKeeper final : public Component {
   // the start), its roll is replaced by a quarter turn about its forward axis, as if its euler
   // angles were set to (pitch, yaw, -90).
   static Quat headAim(Vec3 toBall, Quat initialRotation);
+  // The turn about the vertical alone whose forward axis points along `level` (y zero, length
+  // not): lookRotation's, from the half angles of the yaw.
+  static Quat facing(Vec3 level);
   // A turn about the vertical alone. Standing such a keeper up again through its euler angles
   // would give the same rotation, only rounded anew, so the late step leaves it as it is.
   static bool isUpright(Quat q);

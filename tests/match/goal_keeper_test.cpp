@@ -633,6 +633,19 @@ TEST(GoalKeeperPose, OnlyAKeeperThatLeansIsStoodUpAgain) {
   }
 }
 
+// A resting keeper turns to face the ball level with it: the same rotation a look at that point
+// gives, and one the late step leaves alone.
+TEST(GoalKeeperPose, FacingALevelDirectionIsItsLookRotationAboutTheVerticalAlone) {
+  const Vec3 level[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {3, 0, -4},
+                        {-0.001f, 0, -5}, {1e-3f, 0, 1e-3f}, {-2, 0, 0.5f}, {0, 0, -1e-5f}};
+  for (Vec3 d : level) {
+    Quat q = GoalKeeper::facing(d);
+    EXPECT_TRUE(GoalKeeper::isUpright(q)) << d.x << " " << d.z;
+    EXPECT_NEAR(glm::length(q), 1, 1e-6f);
+    EXPECT_GT(std::fabs(glm::dot(q, lookRotation(d))), 1 - 1e-6f) << d.x << " " << d.z;
+  }
+}
+
 // The head's aim without the euler round trip: the pitch and yaw of the aimed rotation with
 // a roll of -90, as reading its euler angles and setting them again would give.
 TEST(GoalKeeperPose, TheHeadAimIsTheAimsPitchAndYawWithAQuarterRoll) {
