@@ -161,8 +161,14 @@ Quat GoalKeeper::facing(Vec3 level) {
   return Quat(c2, 0, s2, 0);
 }
 
-// No pitch and no roll: the x and z parts of a turn about the vertical alone are zero.
-bool GoalKeeper::isUpright(Quat q) { return q.x == 0 && q.z == 0; }
+float GoalKeeper::uprightYaw(Quat q) {
+  // eulerFromQuat's operations on the same matrix, less the pitch and roll it throws away.
+  glm::mat3 m = glm::mat3_cast(q);
+  float sx = -m[2][1];
+  float y = std::fabs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+  float degrees = glm::degrees(y);
+  return degrees < 0 ? degrees + 360.0f : degrees;
+}
 
 // ---- per frame -----------------------------------------------------------------------------
 
@@ -410,7 +416,7 @@ void GoalKeeper::onLateFrame() {
   }
   // A keeper already at its height is left where it is.
   if (std::memcmp(&at.y, &altura, sizeof altura) != 0) self.setPosition({at.x, altura, at.z});
-  if (!isUpright(self.rotation())) self.setEulerAngles({0, self.eulerAngles().y, 0});
+  self.setEulerAngles({0, uprightYaw(self.rotation()), 0});
 }
 
 // ---- contacts ------------------------------------------------------------------------------

@@ -89,9 +89,10 @@ class GoalKeeper final : public Component {
   // The turn about the vertical alone whose forward axis points along `level` (y zero, length
   // not): lookRotation's, from the half angles of the yaw.
   static Quat facing(Vec3 level);
-  // A turn about the vertical alone. Standing such a keeper up again through its euler angles
-  // would give the same rotation, only rounded anew, so the late step leaves it as it is.
-  static bool isUpright(Quat q);
+  // The yaw the late step stands the keeper up at: eulerFromQuat(q).y to the bit. It is written
+  // back every frame, also to a keeper already upright; play depends on that rewrite (a keeper
+  // left as it was concedes differently), so it stays.
+  static float uprightYaw(Quat q);
   bool isHomeKeeper() const { return gameObject().tag == "GoalKeeper"; }
 
  private:

@@ -607,30 +607,16 @@ TEST_F(GoalKeeperTest, TheLateStepTurnsTheHeadToTheBallAndKeepsTheBodyUprightAtI
   EXPECT_GT(std::fabs(glm::dot(head.rotation(), before)), 0.9999f);
 }
 
-// The late step stands the keeper up through its euler angles only when it leans: a keeper
-// turned about the vertical alone would come out of that round trip the same, rounded anew.
-TEST(GoalKeeperPose, OnlyAKeeperThatLeansIsStoodUpAgain) {
-  struct Case {
-    Quat q;
-    bool upright;
-  } cases[] = {
-      {Quat(1, 0, 0, 0), true},
-      {angleAxis(37, kUp), true},
-      {angleAxis(180, kUp), true},
-      {angleAxis(271.5f, kUp), true},
-      {lookRotation({-3, 0, -4}), true},
-      {lookRotation({1, 0, 0}), true},
-      {angleAxis(30, kUp) * angleAxis(-75, kUp), true},
-      {quatFromEuler({0.01f, 40, 0}), false},
-      {quatFromEuler({0, 40, 0.01f}), false},
-      {lookRotation({1, 0.001f, 0}), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GoalKeeper::isUpright(c.q), c.upright) << glm::degrees(glm::angle(c.q));
-    if (!c.upright) continue;
-    Quat stoodUp = quatFromEuler({0, eulerFromQuat(c.q).y, 0});
-    EXPECT_GT(std::fabs(glm::dot(stoodUp, c.q)), 1 - 1e-6f);
-  }
+// The late step stands the keeper up at the yaw of its euler angles, read without the pitch
+// and roll it discards: the same bits, also near the straight up and down where the yaw is
+// read from another pair of the matrix.
+TEST(GoalKeeperPose, TheUprightYawIsTheEulerYawToTheBit) {
+  const Quat cases[] = {Quat(1, 0, 0, 0),           angleAxis(37, kUp),
+                        angleAxis(180, kUp),         angleAxis(-0.01f, kUp),
+                        lookRotation({-3, 0, -4}),   quatFromEuler({20, 10, 15}),
+                        quatFromEuler({-89.5f, 250, 30}), quatFromEuler({89.99f, 40, -60}),
+                        quatFromEuler({90, 123, 0}), glm::normalize(Quat(0.3f, -0.2f, 0.9f, 0.1f))};
+  for (Quat q : cases) EXPECT_EQ(GoalKeeper::uprightYaw(q), eulerFromQuat(q).y) << q.w << " " << q.y;
 }
 
 // A resting keeper turns to face the ball level with it: the same rotation a look at that point
@@ -640,7 +626,7 @@ TEST(GoalKeeperPose, FacingALevelDirectionIsItsLookRotationAboutTheVerticalAlone
                         {-0.001f, 0, -5}, {1e-3f, 0, 1e-3f}, {-2, 0, 0.5f}, {0, 0, -1e-5f}};
   for (Vec3 d : level) {
     Quat q = GoalKeeper::facing(d);
-    EXPECT_TRUE(GoalKeeper::isUpright(q)) << d.x << " " << d.z;
+    EXPECT_TRUE(q.x == 0 && q.z == 0) << d.x << " " << d.z;
     EXPECT_NEAR(glm::length(q), 1, 1e-6f);
     EXPECT_GT(std::fabs(glm::dot(q, lookRotation(d))), 1 - 1e-6f) << d.x << " " << d.z;
   }

@@ -99,7 +99,7 @@ TEST_F(MatchSimTest, ASeededMatchHashesToItsRecordedValue) {
   }
   // Any change to the game's rules, the scene or the physics moves this value: record the new
   // one then. A value that differs between two runs or builds of the same code is a fault.
-  EXPECT_EQ(hashPositions(*e.scene()), 15113966244926801065ull);
+  EXPECT_EQ(hashPositions(*e.scene()), 4892476515405527602ull);
 }
 
 }  // namespace
