@@ -27,10 +27,6 @@ constexpr float kPassPull = 2.5f;
 const std::string kTrainingWin = "Level_win_for_Level_2_Training_Mode";
 const std::string kTrainingFailed = "Level_Failed_Training_Mode";
 
-float localLength(const Mat4& toBall, const GameObject& o) {
-  return glm::length(Vec3(toBall * Vec4(o.transform.position(), 1)));
-}
-
 // A player in the middle of an action or waiting for a pass is left to finish it.
 bool busyWithAction(Player_State s) {
   switch (s) {
@@ -48,7 +44,8 @@ bool busyWithAction(Player_State s) {
 
 // Nearest accepted player of the list; ties keep the earlier entry and there is no range limit.
 template <class Accept>
-Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, Accept accept) {
+Player* nearestPlayer(const Ball& ball, const std::vector<GameObject*>& list, Accept accept) {
+  const BallFrame frame(ball.transform());
   Player* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (GameObject* o : list) {
@@ -56,7 +53,7 @@ Player* nearestPlayer(const Mat4& toBall, const std::vector<GameObject*>& list, 
     if (!o->activeInHierarchy()) continue;
     Player* p = findComponent<Player>(*o);
     if (!p || !accept(*p)) continue;
-    float d = localLength(toBall, *o);
+    float d = frame.length(o->transform.position());
     if (d < bestDistance) {
       bestDistance = d;
       best = p;
@@ -96,6 +93,20 @@ Vec3 Ball::reachableToward(Vec3 to) const {
   if (!scene().physics().world().raycast(at - dir * r, dir, length + 2 * r, hit)) return to;
   return at + dir * std::max(0.0f, hit.distance - 2 * r);
 }
+
+BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
+  Vec3 s = ball.localScale();
+  inWorld_ = !ball.parent() && s.x == s.y && s.y == s.z && s.x > 0;
+  if (!inWorld_) return;
+  at_ = ball.position();
+  scale_ = s.x;
+}
+
+float BallFrame::length(Vec3 p) const {
+  return inWorld_ ? glm::length(p - at_) / scale_ : glm::length(ball_.inverseTransformPoint(p));
+}
+
+float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {
   const SphereCollider* sphere = findComponent<SphereCollider>(gameObject());
@@ -142,10 +153,11 @@ void Ball::readInput() {
 void Ball::ActivateNearestPlayer() {
   CoreGame* core = controller();
   if (!core) return;
-  Player* candidate = nearestPlayer(transform().worldToLocal(), core->players,
-                                    [](const Player& p) { return !p.temporallyUnselectable; });
   timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
+    // Looked for only when it is taken: the search itself changes nothing.
+    Player* candidate = nearestPlayer(*this, core->players,
+                                      [](const Player& p) { return !p.temporallyUnselectable; });
     GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
     inputPlayer = chosen;
     lastCandidatePlayer = chosen;
@@ -165,7 +177,7 @@ void Ball::ActivateNearestOponent() {
   GameObject* holder = owner.get();
   if (!core || (holder && holder->tag != "PlayerTeam1")) return;
   // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
-  Player* presser = nearestPlayer(transform().worldToLocal(), core->oponents, [](Player& p) {
+  Player* presser = nearestPlayer(*this, core->oponents, [](Player& p) {
     if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
       return false;
     p.SetState(Player_State::MOVE_AUTOMATIC);
@@ -261,7 +273,12 @@ void Ball::onLateFrame() {
   if (!shadow) return;
   Vec3 p = transform().position();
   shadow->transform.setPosition({p.x, 0.1f, p.z});
-  shadow->transform.setRotation(Quat(1, 0, 0, 0));
+  // Unturned: at the top of the scene that is its local rotation, with nothing to undo above it.
+  if (shadow->transform.parent()) {
+    shadow->transform.setRotation(Quat(1, 0, 0, 0));
+  } else {
+    shadow->transform.setLocalRotation(Quat(1, 0, 0, 0));
+  }
 }
 
 // The level-2 task ends when the ball has been passed on: every star, and the game all but still.

@@ -14,6 +14,21 @@ namespace fb {
 class CoreGame;
 class Player;
 
+// Lengths of world points in a ball's own frame, its pose read once for a scan over players.
+// A ball at the top of the scene with a uniform scale has a frame that is the world turned and
+// scaled: the world distance over the scale, without inverting its matrix.
+class BallFrame {
+ public:
+  explicit BallFrame(const Transform& ball);
+  float length(Vec3 worldPoint) const;
+
+ private:
+  const Transform& ball_;
+  Vec3 at_{0};
+  float scale_ = 1;
+  bool inWorld_ = false;
+};
+
 class Ball final : public Component {
  public:
   Ref<GameObject> owner;
@@ -74,6 +89,8 @@ class Ball final : public Component {
     return body_;
   }
   float radius() const;  // of its sphere collider
+  // The length of a world point in the ball's own frame, the measure the selection rules use.
+  float localDistance(Vec3 worldPoint) const;
   // How far toward `to` the ball can be moved by hand before it would meet a board, a post or
   // a body: moving it there never puts it inside anything.
   Vec3 reachableToward(Vec3 to) const;

@@ -176,13 +176,12 @@ bool CoreGame::CheckIfGKisFlying(const GoalKeeper& gk) {
 GameObject* CoreGame::SearchPlayerNearBall(const std::vector<GameObject*>& arrayPlayers) const {
   const fb::Ball* ball = Ball.get();
   if (!ball) return nullptr;
-  Mat4 toBall = ball->transform().worldToLocal();
   GameObject* best = nullptr;
   float bestDistance = 1000.0f;
   for (GameObject* o : arrayPlayers) {
     Player* p = playerOf(o);
     if (!p || p->temporallyUnselectable) continue;
-    float d = glm::length(Vec3(toBall * Vec4(o->transform.position(), 1)));
+    float d = ball->localDistance(o->transform.position());
     if (d < bestDistance) {
       bestDistance = d;
       best = o;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -29,6 +31,30 @@ bool isRightDive(GoalKeeper_State s) {
 
 bool isLowDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
+}
+
+// Half angles (cosine, sine) of a yaw of cosine cy and sine sy, the sine's half taken from
+// whichever of the two is large so that neither is divided by a near zero.
+void halfYaw(float cy, float sy, float& c2, float& s2) {
+  if (cy > -0.5f) {
+    c2 = std::sqrt(0.5f * (1 + cy));
+    s2 = sy / (2 * c2);
+  } else {
+    s2 = std::copysign(std::sqrt(0.5f * (1 - cy)), sy);
+    c2 = sy / (2 * s2);
+  }
+}
+
+// The rotation without roll (its right axis level) whose forward axis is the unit vector f, as
+// lookRotation(f) gives it, from the half angles of its yaw and pitch (never past a right angle).
+Quat noRollRotation(Vec3 f) {
+  float h = std::sqrt(f.x * f.x + f.z * f.z);
+  if (h < 1e-6f) return lookRotation(f);  // straight up or down: the look rotation's own choice
+  float cy2, sy2;
+  halfYaw(f.z / h, f.x / h, cy2, sy2);
+  float cp2 = std::sqrt(0.5f * (1 + h));
+  float sp2 = -f.y / (2 * cp2);
+  return Quat(cy2 * cp2, cy2 * sp2, sy2 * cp2, -sy2 * sp2);
 }
 
 }  // namespace
@@ -113,6 +139,37 @@ bool GoalKeeper::isDiving() const {
   return false;
 }
 
+Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
+  static const Quat kRoll = angleAxis(-90.0f, kForward);
+  // (lookRotation(toBall) * initialRotation) * kForward, carried by the look rotation's axes as
+  // lookRotation builds them instead of through its quaternion.
+  Vec3 forward = initialRotation * kForward;
+  if (float length = glm::length(toBall); length > 1e-6f) {
+    Vec3 f = toBall / length;
+    Vec3 r = glm::cross(kUp, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(kForward, f);  // straight up or down
+    r = glm::normalize(r);
+    forward = r * forward.x + glm::cross(f, r) * forward.y + f * forward.z;
+  }
+  return noRollRotation(forward) * kRoll;
+}
+
+Quat GoalKeeper::facing(Vec3 level) {
+  float length = glm::length(level);
+  float c2, s2;
+  halfYaw(level.z / length, level.x / length, c2, s2);
+  return Quat(c2, 0, s2, 0);
+}
+
+float GoalKeeper::uprightYaw(Quat q) {
+  // eulerFromQuat's operations on the same matrix, less the pitch and roll it throws away.
+  glm::mat3 m = glm::mat3_cast(q);
+  float sx = -m[2][1];
+  float y = std::fabs(sx) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+  float degrees = glm::degrees(y);
+  return degrees < 0 ? degrees + 360.0f : degrees;
+}
+
 // ---- per frame -----------------------------------------------------------------------------
 
 void GoalKeeper::onFrame() {
@@ -144,8 +201,11 @@ void GoalKeeper::stepResting() {
   if (!playing(Clip::GuardRest)) play(Clip::GuardRest);
   Vec3 at = transform().position();
   Vec3 ball = Ball->transform().position();
-  transform().lookAt({ball.x, at.y, ball.z});
-  if (glm::length(Ball->transform().inverseTransformPoint(at)) >= kRushRadius) return;
+  // Faces the ball as seen at its own height (a look at the point level with it), or keeps
+  // its rotation when standing on that point.
+  Vec3 level(ball.x - at.x, 0, ball.z - at.z);
+  if (glm::length(level) >= 1e-6f) transform().setRotation(facing(level));
+  if (Ball->localDistance(at) >= kRushRadius) return;
   GameObject* owner = Ball->owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
                               (owner->tag == "PlayerTeam1" && gameObject().tag == "GoalKeeper_Opponent"));
@@ -346,18 +406,17 @@ bool GoalKeeper::isBall(const Collision& c) const {
 // ---- late step -----------------------------------------------------------------------------
 
 void GoalKeeper::onLateFrame() {
+  Transform& self = transform();
+  Vec3 at = self.position();
   if (fb::Ball* b = Ball.get(); b && headTransform) {
     Vec3 ball = b->transform().position();
-    if (transform().inverseTransformPoint(ball).z > 0) {
-      Vec3 toBall = ball + kUp - headTransform->position();
-      headTransform->setRotation(lookRotation(toBall) * initialRotation);
-      Vec3 e = headTransform->eulerAngles();
-      headTransform->setEulerAngles({e.x, e.y, -90.0f});
-    }
+    // In front of the keeper: ahead of the plane through it across its forward axis.
+    if (glm::dot(ball - at, self.forward()) > 0)
+      headTransform->setRotation(headAim(ball + kUp - headTransform->position(), initialRotation));
   }
-  Vec3 p = transform().position();
-  transform().setPosition({p.x, altura, p.z});
-  transform().setEulerAngles({0, transform().eulerAngles().y, 0});
+  // A keeper already at its height is left where it is.
+  if (std::memcmp(&at.y, &altura, sizeof altura) != 0) self.setPosition({at.x, altura, at.z});
+  self.setEulerAngles({0, uprightYaw(self.rotation()), 0});
 }
 
 // ---- contacts ------------------------------------------------------------------------------
@@ -432,7 +491,7 @@ GameObject* GoalKeeper::SearchPlayerNearBall(const std::vector<GameObject*>& arr
     const Player* p = o ? findComponent<Player>(*o) : nullptr;
     if (!p || p->temporallyUnselectable) continue;
     Vec3 at = o->transform.position();
-    float d = glm::length(b->transform().inverseTransformPoint(at));
+    float d = b->localDistance(at);
     if (d < bestDistance && transform().inverseTransformPoint(at).z > 2.0f) {
       best = o;
       bestDistance = d;

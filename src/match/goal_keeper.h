@@ -82,6 +82,17 @@ class GoalKeeper final : public Component {
   // One of the four dive clips is playing (CoreGame::CheckIfGKisFlying asks the same).
   bool isDiving() const;
   static bool isDive(GoalKeeper_State s);
+  // The head bone lies on its side: aimed along toBall (then turned by the keeper's rotation at
+  // the start), its roll is replaced by a quarter turn about its forward axis, as if its euler
+  // angles were set to (pitch, yaw, -90).
+  static Quat headAim(Vec3 toBall, Quat initialRotation);
+  // The turn about the vertical alone whose forward axis points along `level` (y zero, length
+  // not): lookRotation's, from the half angles of the yaw.
+  static Quat facing(Vec3 level);
+  // The yaw the late step stands the keeper up at: eulerFromQuat(q).y to the bit. It is written
+  // back every frame, also to a keeper already upright; play depends on that rewrite (a keeper
+  // left as it was concedes differently), so it stays.
+  static float uprightYaw(Quat q);
   bool isHomeKeeper() const { return gameObject().tag == "GoalKeeper"; }
 
  private:

@@ -24,7 +24,9 @@ void RotateSelector::onFrame() {
   Vec3 at = transform().position();
   Vec3 aim = at + Vec3(right.x, 0, right.z) * ball->fHorizontal + Vec3(forward.x, 0, forward.z) * ball->fVertical;
   transform().lookAt(aim, kUp);
-  transform().rotate(kLieFlat, Space::Self);
+  // rotate(kLieFlat, Space::Self), the turn's quaternion made once.
+  static const Quat kLieFlatTurn = quatFromEuler(kLieFlat);
+  transform().setLocalRotation(glm::normalize(transform().localRotation() * kLieFlatTurn));
 }
 
 void registerRotateSelector() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "match/core_game.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -12,7 +13,7 @@ void ScoreHUD::onStart() { coreGame = scene().findObjectOfType<CoreGame>(); }
 
 void ScoreHUD::onLateFrame() {
   CoreGame* core = coreGame.get();
-  UIText* text = gameObject().getComponent<UIText>();
+  UIText* text = findComponent<UIText>(gameObject());
   if (!core || !text) return;
   if (shown_ && core->score_local == shownLocal_ && core->score_visiting == shownVisiting_) return;
   shown_ = true;

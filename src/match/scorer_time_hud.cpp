@@ -8,6 +8,28 @@
 
 namespace fb {
 
+namespace {
+
+// "%02d" of a value in 0..99, written by hand: the clock changes nearly every physics step.
+char* twoDigits(char* out, int v) {
+  out[0] = static_cast<char>('0' + v / 10);
+  out[1] = static_cast<char>('0' + v % 10);
+  return out + 2;
+}
+
+}  // namespace
+
+void ScorerTimeHUD::formatClock(char (&out)[16], int minutes, int seconds) {
+  if (minutes < 0 || minutes > 99 || seconds < 0 || seconds > 99) {
+    std::snprintf(out, sizeof out, "%02d:%02d", minutes, seconds);
+    return;
+  }
+  char* p = twoDigits(out, minutes);
+  *p++ = ':';
+  p = twoDigits(p, seconds);
+  *p = '\0';
+}
+
 void ScorerTimeHUD::onStart() {
   coreGame = scene().findObjectOfType<CoreGame>();
   PrefStore& prefs = Engine::current().prefs();
@@ -25,7 +47,7 @@ void ScorerTimeHUD::onPhysicsStep() {
   seconds = (t % 6000) / 100;
   if (UIText* text = findComponent<UIText>(gameObject())) {
     if (minutes != shownMinutes_ || seconds != shownSeconds_) {
-      std::snprintf(text_, sizeof text_, "%02d:%02d", minutes, seconds);
+      formatClock(text_, minutes, seconds);
       shownMinutes_ = minutes;
       shownSeconds_ = seconds;
     }

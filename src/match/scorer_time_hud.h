@@ -19,6 +19,8 @@ class ScorerTimeHUD : public Component {
 
   void onStart() override;
   void onPhysicsStep() override;
+  // "mm:ss" as printf's "%02d:%02d" writes it, negative or three-digit values included.
+  static void formatClock(char (&out)[16], int minutes, int seconds);
 
  private:
   char text_[16] = {};

@@ -376,6 +376,36 @@ TEST_F(BallTest, TheShadowLiesUnderTheBallAndTheMarkerPointsWithTheStick) {
   EXPECT_EQ(marker.rotation(), last);  // a centred stick keeps the last heading
 }
 
+// The selection rules measure players in the ball's own frame; a ball at the top of the scene
+// with a uniform scale is measured in the world instead, and must give the same lengths.
+TEST_F(BallTest, DistancesInTheBallsFrameAgreeWithTheFullInverse) {
+  build({});
+  Ball& b = ball();
+  Transform& t = b.transform();
+  struct Case {
+    Vec3 euler;
+    Vec3 scale;
+    bool underBoard;  // the Board parent is turned and stretched
+  } cases[] = {
+      {{0, 0, 0}, {1, 1, 1}, false},     {{30, 60, 10}, {1, 1, 1}, false}, {{0, 200, 0}, {2, 2, 2}, false},
+      {{10, 0, 80}, {0.5f, 0.5f, 0.5f}, false}, {{0, 45, 0}, {1, 2, 1}, false}, {{15, 30, 0}, {1, 1, 1}, true},
+  };
+  Transform& board = obj("Board").transform;
+  board.setEulerAngles({0, 90, 20});
+  board.setLocalScale({1, 3, 1});
+  const Vec3 points[] = {{0, 0, 0}, {4, 0, -3}, {-7.5f, 1.2f, 12}, {0.3f, 0, 0.1f}};
+  for (const Case& c : cases) {
+    t.setParent(c.underBoard ? &board : nullptr);
+    t.setPosition({1.5f, 0.11f, -2});
+    t.setEulerAngles(c.euler);
+    t.setLocalScale(c.scale);
+    for (Vec3 p : points) {
+      float want = glm::length(t.inverseTransformPoint(p));
+      EXPECT_NEAR(b.localDistance(p), want, 1e-5f * (1 + want)) << c.euler.y << " " << c.scale.y << " " << p.x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fb::test
 

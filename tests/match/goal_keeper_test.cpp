@@ -607,6 +607,45 @@ TEST_F(GoalKeeperTest, TheLateStepTurnsTheHeadToTheBallAndKeepsTheBodyUprightAtI
   EXPECT_GT(std::fabs(glm::dot(head.rotation(), before)), 0.9999f);
 }
 
+// The late step stands the keeper up at the yaw of its euler angles, read without the pitch
+// and roll it discards: the same bits, also near the straight up and down where the yaw is
+// read from another pair of the matrix.
+TEST(GoalKeeperPose, TheUprightYawIsTheEulerYawToTheBit) {
+  const Quat cases[] = {Quat(1, 0, 0, 0),           angleAxis(37, kUp),
+                        angleAxis(180, kUp),         angleAxis(-0.01f, kUp),
+                        lookRotation({-3, 0, -4}),   quatFromEuler({20, 10, 15}),
+                        quatFromEuler({-89.5f, 250, 30}), quatFromEuler({89.99f, 40, -60}),
+                        quatFromEuler({90, 123, 0}), glm::normalize(Quat(0.3f, -0.2f, 0.9f, 0.1f))};
+  for (Quat q : cases) EXPECT_EQ(GoalKeeper::uprightYaw(q), eulerFromQuat(q).y) << q.w << " " << q.y;
+}
+
+// A resting keeper turns to face the ball level with it: the same rotation a look at that point
+// gives, and one the late step leaves alone.
+TEST(GoalKeeperPose, FacingALevelDirectionIsItsLookRotationAboutTheVerticalAlone) {
+  const Vec3 level[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {3, 0, -4},
+                        {-0.001f, 0, -5}, {1e-3f, 0, 1e-3f}, {-2, 0, 0.5f}, {0, 0, -1e-5f}};
+  for (Vec3 d : level) {
+    Quat q = GoalKeeper::facing(d);
+    EXPECT_TRUE(q.x == 0 && q.z == 0) << d.x << " " << d.z;
+    EXPECT_NEAR(glm::length(q), 1, 1e-6f);
+    EXPECT_GT(std::fabs(glm::dot(q, lookRotation(d))), 1 - 1e-6f) << d.x << " " << d.z;
+  }
+}
+
+// The head's aim without the euler round trip: the pitch and yaw of the aimed rotation with
+// a roll of -90, as reading its euler angles and setting them again would give.
+TEST(GoalKeeperPose, TheHeadAimIsTheAimsPitchAndYawWithAQuarterRoll) {
+  const Quat turns[] = {Quat(1, 0, 0, 0), quatFromEuler({0, 0, 90}), quatFromEuler({10, -20, 75}),
+                        angleAxis(180, kUp)};
+  const Vec3 toBall[] = {{0, -0.5f, 5}, {3, 1, 2}, {-4, 0.2f, -1}, {0.2f, 3, 0.1f}, {0, -1, -6}, {1, 0, 0}, {0, 0, -3}};
+  for (Quat turn : turns)
+    for (Vec3 d : toBall) {
+      Vec3 e = eulerFromQuat(lookRotation(d) * turn);
+      Quat want = quatFromEuler({e.x, e.y, -90});
+      EXPECT_GT(std::fabs(glm::dot(GoalKeeper::headAim(d, turn), want)), 1 - 1e-5f) << d.x << " " << d.y << " " << d.z;
+    }
+}
+
 TEST_F(GoalKeeperTest, SelectWalkOrPlayRunsAboveHalfSpeed) {
   GoalKeeper& gk = home();
   gk.SelectWalkOrPlay(0.5f);
