@@ -1,7 +1,6 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/component.h"
@@ -22,9 +21,6 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-std::atomic<uint64_t> editCounter{0};
-uint64_t nextEditStamp() { return editCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
-uint64_t lastEditStamp() { return editCounter.load(std::memory_order_relaxed); }
 }  // namespace
 
 namespace {
@@ -37,25 +33,7 @@ Quat eulerQuat(Vec3 d) {
 }
 }  // namespace
 
-Transform::Transform(GameObject& owner) : owner_(owner), editStamp_(nextEditStamp()) {}
-
-void Transform::edited() {
-  editStamp_ = nextEditStamp();
-  markDirty();
-}
-
-bool Transform::unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp) {
-  for (const Transform* t = from; t != cut; t = t->parent_)
-    if (!t || t->editStamp_ > stamp) return false;
-  return true;
-}
-
-const Transform* Transform::movingAncestor(const Transform* from, uint64_t stamp) {
-  const Transform* cut = nullptr;
-  for (const Transform* t = from; t; t = t->parent_)
-    if (t->editStamp_ > stamp) cut = t;
-  return cut;
-}
+Transform::Transform(GameObject& owner) : owner_(owner) {}
 
 void Transform::markDirty() {
   if (dirty_) return;
@@ -66,31 +44,51 @@ void Transform::markDirty() {
   for (Transform* c : children_) c->markDirty();
 }
 
-// Parents are made clean first: a clean transform below a dirty one would be missed when that
-// one changes again.
-void Transform::refresh() const {
-  if (!dirty_) return;
-  if (parent_) parent_->refresh();
+// The parent's world pose composed with the local one: parent position + parent rotation *
+// (parent scale * local position), parent rotation * local rotation. Below a parent at the
+// identity the local values are the world ones exactly. A chain with a scale that is not uniform
+// places points through the parent's matrix instead.
+void Transform::compose() const {
+  const Transform* p = parent_;
+  if (p) p->refresh();
+  const float ownScale = localScale_.x;
+  const bool ownUniform = uniform(localScale_);
+  if (!p || p->identity_) {
+    position_ = localPosition_;
+    rotation_ = localRotation_;
+    lossyScale_ = localScale_;
+    simple_ = ownUniform;
+    scale_ = ownScale;
+    divScale_ = ownScale != 0 ? ownScale : 1.0f;
+  } else {
+    rotation_ = p->rotation_ * localRotation_;
+    lossyScale_ = p->lossyScale_ * localScale_;
+    simple_ = p->simple_ && ownUniform;
+    scale_ = p->scale_ * ownScale;
+    divScale_ = p->divScale_ * (ownScale != 0 ? ownScale : 1.0f);
+    position_ = p->simple_ ? p->position_ + rotateVector(p->rotation_, p->scale_ * localPosition_)
+                           : Vec3(p->localToWorld() * Vec4(localPosition_, 1));
+  }
+  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   dirty_ = false;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
-  edited();
+  markDirty();
 }
 
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  inverseLocalRotationKept_ = false;
-  edited();
+  markDirty();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
-  edited();
+  markDirty();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -112,81 +110,9 @@ Mat4 Transform::worldToLocal() const {
   return worldToLocal_;
 }
 
-// True when every transform from here up has a uniform scale: then points can be carried up the
-// chain with a rotation, a scale and an offset per step instead of 4x4 matrices.
-bool Transform::simpleChain() const {
-  refresh();
-  if (!(has_ & kHasSimple)) {
-    simple_ = uniform(localScale_) && (!parent_ || parent_->simpleChain());
-    has_ |= kHasSimple;
-  }
-  return simple_;
-}
-
-Vec3 Transform::position() const {
-  refresh();
-  if (!(has_ & kHasPosition)) {
-    if (!parent_) {
-      position_ = localPosition_;
-    } else if (!parent_->simpleChain()) {
-      position_ = parent_->transformPoint(localPosition_);
-    } else {
-      // transformPoint's walk, the part below the cut kept.
-      Vec3 p;
-      const Transform* t;
-      if (unchangedBelow(parent_, pointMemoCut_, pointMemoStamp_) && sameBits(localPosition_, pointMemoFrom_)) {
-        p = pointMemo_;
-        t = pointMemoCut_;
-      } else {
-        const Transform* cut = movingAncestor(parent_, pointMemoStamp_);
-        p = localPosition_;
-        for (t = parent_; t != cut; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-        pointMemoStamp_ = lastEditStamp();
-        pointMemoCut_ = cut;
-        pointMemoFrom_ = localPosition_;
-        pointMemo_ = p;
-      }
-      for (; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-      position_ = p;
-    }
-    has_ |= kHasPosition;
-  }
-  return position_;
-}
-
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-
-Quat Transform::rotation() const {
-  refresh();
-  if (!(has_ & kHasRotation)) {
-    // Multiplied from this one upward, as a point is carried up the chain.
-    if (!parent_) {
-      rotation_ = localRotation_;
-    } else {
-      Quat q;
-      const Transform* t;
-      if (unchangedBelow(this, rotationMemoCut_, rotationMemoStamp_)) {
-        q = rotationMemo_;
-        t = rotationMemoCut_;
-      } else {
-        const Transform* cut = movingAncestor(this, rotationMemoStamp_);
-        q = localRotation_;
-        t = parent_;
-        if (cut == this) {
-          rotationMemoStamp_ = 0;  // this one moves itself: nothing below a cut to keep
-        } else {
-          for (; t != cut; t = t->parent_) q = t->localRotation_ * q;
-          rotationMemoStamp_ = lastEditStamp();
-          rotationMemoCut_ = cut;
-          rotationMemo_ = q;
-        }
-      }
-      for (; t; t = t->parent_) q = t->localRotation_ * q;
-      rotation_ = q;
-    }
-    has_ |= kHasRotation;
-  }
-  return rotation_;
+void Transform::setPosition(Vec3 p) {
+  if (parent_) parent_->refresh();
+  setLocalPosition(!parent_ || parent_->identity_ ? p : parent_->inverseTransformPoint(p));
 }
 
 Quat Transform::inverseRotation() const {
@@ -199,7 +125,8 @@ Quat Transform::inverseRotation() const {
 }
 
 void Transform::setRotation(Quat q) {
-  setLocalRotation(glm::normalize(parent_ ? parent_->inverseRotation() * q : q));
+  if (parent_) parent_->refresh();
+  setLocalRotation(glm::normalize(!parent_ || parent_->identity_ ? q : parent_->inverseRotation() * q));
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -207,40 +134,17 @@ void Transform::setEulerAngles(Vec3 d) { setRotation(eulerQuat(d)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerQuat(d)); }
 
-Vec3 Transform::lossyScale() const {
-  refresh();
-  if (!(has_ & kHasScale)) {
-    lossyScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-    has_ |= kHasScale;
-  }
-  return lossyScale_;
-}
-
 Vec3 Transform::transformPoint(Vec3 p) const {
-  if (!simpleChain()) return Vec3(localToWorld() * Vec4(p, 1));
-  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-  return p;
+  refresh();
+  if (!simple_) return Vec3(localToWorld() * Vec4(p, 1));
+  return position_ + rotateVector(rotation_, scale_ * p);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
-  if (!simpleChain()) return Vec3(worldToLocal() * Vec4(p, 1));
-  return inverseSimple(p);
+  refresh();
+  if (!simple_) return Vec3(worldToLocal() * Vec4(p, 1));
+  return rotateVector(inverseRotation(), p - position_) / divScale_;
 }
-
-// A simple chain has simple chains above it: no need to ask again on the way up.
-Vec3 Transform::inverseSimple(Vec3 p) const {
-  Vec3 local = parent_ ? parent_->inverseSimple(p) : p;
-  float s = localScale_.x != 0 ? localScale_.x : 1.0f;
-  if (!inverseLocalRotationKept_) {
-    inverseLocalRotation_ = glm::inverse(localRotation_);
-    inverseLocalRotationKept_ = true;
-  }
-  return inverseLocalRotation_ * (local - localPosition_) / s;
-}
-
-Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
-
-Vec3 Transform::inverseTransformDirection(Vec3 d) const { return inverseRotation() * d; }
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
   Vec3 dir = target - position();
@@ -278,9 +182,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
-  editStamp_ = nextEditStamp();
-  pointMemoCut_ = nullptr;  // the chain above is another one now
-  pointMemoStamp_ = 0;
+  owner_.forgetActivity();
   // Marked even when already dirty: the new parent may be dirty while this one is clean.
   dirty_ = false;
   markDirty();
@@ -331,16 +233,24 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() { components_.clear(); }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
+bool GameObject::findActivity() const {
+  const Transform* p = transform.parent();
+  activeInHierarchy_ = active_ && (!p || p->gameObject().activeInHierarchy());
+  activityKnown_ = true;
+  return activeInHierarchy_;
+}
+
+void GameObject::forgetActivity() {
+  if (!activityKnown_) return;
+  activityKnown_ = false;
+  for (Transform* c : transform.children()) c->gameObject().forgetActivity();
 }
 
 void GameObject::setActive(bool a) {
   if (active_ == a) return;
   bool before = activeInHierarchy();
   active_ = a;
+  forgetActivity();
   if (activeInHierarchy() != before) scene_.activityChanged(*this);
 }
 

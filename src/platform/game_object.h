@@ -32,26 +32,36 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
-  Vec3 position() const;
+  // Kept between reads (see compose): a read of an unchanged pose costs one flag test.
+  Vec3 position() const {
+    refresh();
+    return position_;
+  }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const {
+    refresh();
+    return rotation_;
+  }
   void setRotation(Quat q);
   Vec3 eulerAngles() const;
   void setEulerAngles(Vec3 degrees);
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    refresh();
+    return lossyScale_;
+  }
 
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const;
   Vec3 transformPoint(Vec3 p) const;         // local point (scale applied) to world
   Vec3 inverseTransformPoint(Vec3 p) const;  // world point to local, scale undone
-  Vec3 transformDirection(Vec3 d) const;     // rotation only
-  Vec3 inverseTransformDirection(Vec3 d) const;
+  Vec3 transformDirection(Vec3 d) const { return rotateVector(rotation(), d); }  // rotation only
+  Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
-  Vec3 forward() const { return rotation() * kForward; }
-  Vec3 right() const { return rotation() * kRight; }
-  Vec3 up() const { return rotation() * kUp; }
+  Vec3 forward() const { return rotateVector(rotation(), kForward); }
+  Vec3 right() const { return rotateVector(rotation(), kRight); }
+  Vec3 up() const { return rotateVector(rotation(), kUp); }
   void setForward(Vec3 f) { setRotation(lookRotation(f)); }
 
   void lookAt(Vec3 worldTarget, Vec3 worldUp = kUp);
@@ -79,28 +89,20 @@ class Transform {
   void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
 
  private:
-  // World values are computed on first read after a change, the same way and in the same
-  // float order as walking the chain each time, and kept until this transform or a parent
-  // changes. A dirty transform has only dirty descendants, so marking stops at one.
+  // The world pose is composed from the parent's kept pose and this transform's local values
+  // on the first read after a change, and kept until this transform or a parent changes. A dirty
+  // transform has only dirty descendants, so marking stops at one; a clean one has only clean
+  // ancestors, so composing needs the parent's kept values alone.
   enum : uint8_t {
-    kHasSimple = 1,
-    kHasPosition = 2,
-    kHasRotation = 4,
-    kHasInverseRotation = 8,
-    kHasScale = 16,
-    kHasMatrix = 32,
-    kHasInverseMatrix = 64,
+    kHasInverseRotation = 1,
+    kHasMatrix = 2,
+    kHasInverseMatrix = 4,
   };
   void markDirty();
-  void edited();
-  void refresh() const;
-  // True when `cut` is above `from` and no transform from `from` up to it (`cut` left out) was
-  // edited after `stamp`.
-  static bool unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp);
-  // The highest transform from `from` up edited after `stamp`: the walk is kept up to there.
-  static const Transform* movingAncestor(const Transform* from, uint64_t stamp);
-  bool simpleChain() const;
-  Vec3 inverseSimple(Vec3 p) const;
+  void refresh() const {
+    if (dirty_) compose();
+  }
+  void compose() const;
   Quat inverseRotation() const;
 
   GameObject& owner_;
@@ -113,28 +115,20 @@ class Transform {
   uint16_t watchers_ = 0;
   mutable bool dirty_ = true;
   mutable uint8_t has_ = 0;
+  // Every scale from here up is uniform: points then travel with a rotation, a scale and an
+  // offset instead of 4x4 matrices.
   mutable bool simple_ = true;
+  // The world pose is exactly the identity (a group object at the origin): children below it
+  // take their local values as their world ones.
+  mutable bool identity_ = true;
+  mutable float scale_ = 1;     // the uniform world scale of a simple chain
+  mutable float divScale_ = 1;  // the same with zero scales taken as 1, to undo it
   mutable Vec3 position_{0};
   mutable Quat rotation_{1, 0, 0, 0};
   mutable Quat inverseRotation_{1, 0, 0, 0};
   mutable Vec3 lossyScale_{1};
   mutable Mat4 localToWorld_{1};
   mutable Mat4 worldToLocal_{1};
-  // A bone's world pose below a moving body: the bones between the two keep still, so the walk up
-  // the chain is kept as far as the body (the cut: the highest transform that moved since the
-  // last walk) and only the rest is done again, the same operations in the same order, while no
-  // transform below the cut, nor the point carried, changed. Stamps come from one counter that
-  // only grows. The cut is only compared, never followed, until it is found above again.
-  uint64_t editStamp_;
-  mutable uint64_t pointMemoStamp_ = 0;
-  mutable const Transform* pointMemoCut_ = nullptr;
-  mutable Vec3 pointMemoFrom_{0};
-  mutable Vec3 pointMemo_{0};
-  mutable uint64_t rotationMemoStamp_ = 0;
-  mutable const Transform* rotationMemoCut_ = nullptr;
-  mutable Quat rotationMemo_{1, 0, 0, 0};
-  mutable bool inverseLocalRotationKept_ = false;
-  mutable Quat inverseLocalRotation_{1, 0, 0, 0};
 };
 
 class GameObject : public Handled {
@@ -148,7 +142,8 @@ class GameObject : public Handled {
 
   Scene& scene() const { return scene_; }
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept until this object, a parent or the parent chain itself changes.
+  bool activeInHierarchy() const { return activityKnown_ ? activeInHierarchy_ : findActivity(); }
   void setActive(bool active);
 
   // C is Component, named as a parameter so that typeid waits for its definition (clang checks
@@ -178,8 +173,14 @@ class GameObject : public Handled {
 
  private:
   friend class Scene;
+  friend class Transform;
+  bool findActivity() const;
+  // A known object has only known ancestors, so forgetting stops at an unknown one.
+  void forgetActivity();
   Scene& scene_;
   bool active_ = true;
+  mutable bool activityKnown_ = false;
+  mutable bool activeInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -22,6 +22,15 @@ inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 
+// q * v: glm's quaternion-vector product, the same operations in the same order (so the same
+// bits), written here so that it is inlined into hot callers instead of called.
+inline Vec3 rotateVector(const Quat& q, Vec3 v) {
+  const Vec3 u(q.x, q.y, q.z);
+  const Vec3 uv = glm::cross(u, v);
+  const Vec3 uuv = glm::cross(u, uv);
+  return v + ((uv * q.w) + uuv) * 2.0f;
+}
+
 Quat quatFromEuler(Vec3 degrees);
 Vec3 eulerFromQuat(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);

@@ -10,6 +10,7 @@ namespace {
 
 class TransformCacheTest : public World {
  public:
+  using World::engine;
   using World::obj;
 };
 
@@ -58,6 +59,18 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
       {"the root's uniform scale", [](auto& t) { t.obj("Top").transform.setLocalScale(Vec3(3)); }},
       {"a scale that is not uniform", [](auto& t) { t.obj("Top").transform.setLocalScale({1, 2, 3}); }},
       {"the parent placed in the world", [](auto& t) { t.obj("Top/Mid").transform.setPosition({5, 5, 5}); }},
+      // Below a group at the origin local values are taken as world ones: once the group moves
+      // they must not be.
+      {"a group at the origin above the root, which then moves", [](auto& t) {
+         Transform& group = t.engine->scene()->createObject("Group").transform;
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         t.obj("Top").transform.setParent(&group);
+         (void)leaf.position();
+         (void)leaf.inverseTransformPoint(Vec3(1, 2, 3));
+         group.setLocalPosition({0, 0, 4});
+         (void)leaf.rotation();
+         group.setLocalRotation(quatFromEuler({0, 90, 0}));
+       }},
       {"a new parent, keeping the world pose",
        [](auto& t) { t.obj("Top/Mid/Leaf").transform.setParent(&t.obj("Other").transform); }},
       {"a new parent that moves after a read", [](auto& t) {
@@ -68,8 +81,8 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          (void)leaf.rotation();  // the one read that walks the chain without reading the parent
          other.transform.rotate(Vec3(0, 45, 0));
        }},
-      // The walk below a moving root is kept between reads: these move the root read after
-      // read, so the kept part is in use, then change what lies below it.
+      // Bones keep their poses while the root moves read after read, then what lies below the
+      // root changes.
       {"a still bone below a root that keeps moving, then that bone", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& mid = t.obj("Top/Mid").transform;
@@ -141,6 +154,60 @@ TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
     mid.setEulerAngles(turn);
     twin.setRotation(quatFromEuler(turn));
     EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
+  }
+}
+
+// Whether an object is active in the hierarchy is kept between asks: every change of an object's
+// own flag, of a parent's, or of the parent itself must show at once, all the way down.
+TEST_F(TransformCacheTest, KeptActivityFollowsFlagsAndParents) {
+  struct Case {
+    const char* name;
+    std::function<void(TransformCacheTest&)> change;
+    bool leafActive;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&) {}, true},
+      {"the root switched off", [](auto& t) { t.obj("Top").setActive(false); }, false},
+      {"the root off and on again",
+       [](auto& t) {
+         t.obj("Top").setActive(false);
+         (void)t.obj("Top/Mid/Leaf").activeInHierarchy();
+         t.obj("Top").setActive(true);
+       },
+       true},
+      {"moved below an inactive object",
+       [](auto& t) {
+         t.obj("Other").setActive(false);
+         t.obj("Top/Mid").transform.setParent(&t.obj("Other").transform);
+       },
+       false},
+      {"moved out from below an inactive one",
+       [](auto& t) {
+         t.obj("Top").setActive(false);
+         (void)t.obj("Top/Mid/Leaf").activeInHierarchy();
+         t.obj("Top/Mid").transform.setParent(&t.obj("Other").transform);
+       },
+       true},
+      {"the middle switched off, then the root",
+       [](auto& t) {
+         t.obj("Top/Mid").setActive(false);
+         t.obj("Top").setActive(false);
+         t.obj("Top/Mid").setActive(true);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kTransformChain);
+    GameObject& leaf = obj("Top/Mid/Leaf");
+    Transform* other = &obj("Other").transform;
+    EXPECT_TRUE(leaf.activeInHierarchy());  // asked, so kept
+    c.change(*this);
+    EXPECT_EQ(leaf.activeInHierarchy(), c.leafActive);
+    bool walked = leaf.activeSelf();
+    for (Transform* t = leaf.transform.parent(); t; t = t->parent()) walked = walked && t->gameObject().activeSelf();
+    EXPECT_EQ(leaf.activeInHierarchy(), walked);
+    EXPECT_EQ(leaf.transform.root() == other, std::string(c.name).find("moved") == 0);
   }
 }
 
