@@ -17,7 +17,8 @@ class TransformCacheTest : public World {
 const char* kTransformChain = R"({"objects": [
   {"name": "Top", "position": [1, 2, 3], "rotation": [0, 30, 0], "scale": 2, "children": [
     {"name": "Mid", "position": [0.5, 0, -1], "rotation": [10, 0, 5], "children": [
-      {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20]}]}]},
+      {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20], "children": [
+        {"name": "Tip", "position": [0, 0.5, 0.5], "rotation": [15, 0, 0], "scale": 0.5}]}]}]},
   {"name": "Other", "position": [-4, 0, 2], "rotation": [0, 90, 0]}
 ]})";
 
@@ -107,6 +108,21 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          }
          leaf.setLocalPosition({0, 0, 1});
        }},
+      {"a bone's parent moving read after read, then a bone between", [](auto& t) {
+         Transform& mid = t.obj("Top/Mid").transform;
+         Transform& tip = t.obj("Top/Mid/Leaf/Tip").transform;
+         for (int i = 1; i <= 3; ++i) {
+           mid.setLocalPosition({static_cast<float>(i), 0, -1});
+           mid.rotate(Vec3(0, 10, 0));
+           (void)tip.position();
+           (void)tip.rotation();
+         }
+         t.obj("Top/Mid/Leaf").transform.rotate(Vec3(0, 0, 30));
+         (void)tip.position();
+         mid.rotate(Vec3(0, 10, 0));
+       }},
+      {"a scale that is not uniform between the top and the tip",
+       [](auto& t) { t.obj("Top/Mid/Leaf").transform.setLocalScale({1, 2, 1}); }},
       {"a bone lifted out of the chain under the same root", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& leaf = t.obj("Top/Mid/Leaf").transform;
@@ -123,16 +139,19 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
     SCOPED_TRACE(c.name);
     Scene& s = load(kTransformChain);
     Transform& leaf = obj("Top/Mid/Leaf").transform;
-    expectSamePose(s, leaf);  // read, so every value is kept
-    uint32_t version = leaf.poseVersion();
-    leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
-    EXPECT_EQ(leaf.poseVersion(), version);
-    c.change(*this);
-    EXPECT_NE(leaf.poseVersion(), version);
+    Transform& tip = obj("Top/Mid/Leaf/Tip").transform;
+    expectSamePose(s, tip);  // read, so every value is kept
     expectSamePose(s, leaf);
-    version = leaf.poseVersion();
-    expectSamePose(s, leaf);  // reading changes nothing
-    EXPECT_EQ(leaf.poseVersion(), version);
+    uint32_t version = tip.poseVersion();
+    leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
+    EXPECT_EQ(tip.poseVersion(), version);
+    c.change(*this);
+    EXPECT_NE(tip.poseVersion(), version);
+    expectSamePose(s, tip);  // the tip first: the bones between may still be dirty
+    expectSamePose(s, leaf);
+    version = tip.poseVersion();
+    expectSamePose(s, tip);  // reading changes nothing
+    EXPECT_EQ(tip.poseVersion(), version);
   }
 }
 
