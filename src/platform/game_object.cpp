@@ -35,60 +35,126 @@ Quat eulerQuat(Vec3 d) {
 
 Transform::Transform(GameObject& owner) : owner_(owner) {}
 
-void Transform::markDirty() {
-  if (dirty_) return;
-  dirty_ = true;
-  has_ = 0;
-  ++poseVersion_;
-  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+void Transform::markDirtyBelow() {
+  if (!dirty_) {
+    dirty_ = true;
+    has_ = 0;
+    ++poseVersion_;
+    if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+  }
+  cleanBelow_ = false;
   for (Transform* c : children_) c->markDirty();
 }
 
+// A relative pose is made of the locals below the top: a change at or above the top leaves it.
+void Transform::markRelativeDirtyBelow() {
+  relativeDirty_ = true;
+  for (Transform* c : children_) c->markRelativeDirty();
+}
+
+void Transform::reanchor() {
+  depth_ = static_cast<uint16_t>(parent_ ? parent_->depth_ + 1 : 0);
+  relativeDirty_ = true;
+  for (Transform* c : children_) c->reanchor();
+}
+
+void Transform::composeRelative() const {
+  const Transform* p = parent_;
+  const float ownScale = localScale_.x;
+  if (p->depth_ <= kTopDepth) {
+    relativePosition_ = localPosition_;
+    relativeRotation_ = localRotation_;
+    relativeLossyScale_ = localScale_;
+    relativeSimple_ = uniform(localScale_);
+    relativeScale_ = ownScale;
+    relativeDivScale_ = ownScale != 0 ? ownScale : 1.0f;
+    top_ = p;
+  } else {
+    if (p->relativeDirty_) p->composeRelative();
+    relativeRotation_ = p->relativeRotation_ * localRotation_;
+    relativeLossyScale_ = p->relativeLossyScale_ * localScale_;
+    relativeSimple_ = p->relativeSimple_ && uniform(localScale_);
+    relativeScale_ = p->relativeScale_ * ownScale;
+    relativeDivScale_ = p->relativeDivScale_ * (ownScale != 0 ? ownScale : 1.0f);
+    relativePosition_ = p->relativePosition_ + rotateVector(p->relativeRotation_, p->relativeScale_ * localPosition_);
+    top_ = p->top_;
+  }
+  relativeDirty_ = false;
+}
+
 // The parent's world pose composed with the local one: parent position + parent rotation *
-// (parent scale * local position), parent rotation * local rotation. Below a parent at the
-// identity the local values are the world ones exactly. A chain with a scale that is not uniform
-// places points through the parent's matrix instead.
+// (parent scale * local position), parent rotation * local rotation; for an inner bone deep in a
+// skeleton, the top's pose with the relative one the same way. Below a parent (or top) at the
+// identity the local (or relative) values are the world ones exactly. A chain with a scale that
+// is not uniform places points through the parent's matrix instead.
 void Transform::compose() const {
   const Transform* p = parent_;
-  if (p) p->refresh();
-  const float ownScale = localScale_.x;
-  const bool ownUniform = uniform(localScale_);
-  if (!p || p->identity_) {
-    position_ = localPosition_;
-    rotation_ = localRotation_;
-    lossyScale_ = localScale_;
-    simple_ = ownUniform;
-    scale_ = ownScale;
-    divScale_ = ownScale != 0 ? ownScale : 1.0f;
-  } else {
-    rotation_ = p->rotation_ * localRotation_;
-    lossyScale_ = p->lossyScale_ * localScale_;
-    simple_ = p->simple_ && ownUniform;
-    scale_ = p->scale_ * ownScale;
-    divScale_ = p->divScale_ * (ownScale != 0 ? ownScale : 1.0f);
-    position_ = p->simple_ ? p->position_ + rotateVector(p->rotation_, p->scale_ * localPosition_)
-                           : Vec3(p->localToWorld() * Vec4(localPosition_, 1));
+  bool placed = false;
+  if (placedFromTop()) {
+    if (relativeDirty_) composeRelative();
+    const Transform* top = top_;
+    top->refresh();
+    if (top->simple_ && relativeSimple_) {
+      if (top->identity_) {
+        position_ = relativePosition_;
+        rotation_ = relativeRotation_;
+        lossyScale_ = relativeLossyScale_;
+        scale_ = relativeScale_;
+        divScale_ = relativeDivScale_;
+      } else {
+        position_ = top->position_ + rotateVector(top->rotation_, top->scale_ * relativePosition_);
+        rotation_ = top->rotation_ * relativeRotation_;
+        lossyScale_ = top->lossyScale_ * relativeLossyScale_;
+        scale_ = top->scale_ * relativeScale_;
+        divScale_ = top->divScale_ * relativeDivScale_;
+      }
+      simple_ = true;
+      placed = true;
+    }
+  }
+  if (!placed) {
+    if (p) p->refresh();
+    const float ownScale = localScale_.x;
+    const bool ownUniform = uniform(localScale_);
+    if (!p || p->identity_) {
+      position_ = localPosition_;
+      rotation_ = localRotation_;
+      lossyScale_ = localScale_;
+      simple_ = ownUniform;
+      scale_ = ownScale;
+      divScale_ = ownScale != 0 ? ownScale : 1.0f;
+    } else {
+      rotation_ = p->rotation_ * localRotation_;
+      lossyScale_ = p->lossyScale_ * localScale_;
+      simple_ = p->simple_ && ownUniform;
+      scale_ = p->scale_ * ownScale;
+      divScale_ = p->divScale_ * (ownScale != 0 ? ownScale : 1.0f);
+      position_ = p->simple_ ? p->position_ + rotateVector(p->rotation_, p->scale_ * localPosition_)
+                             : Vec3(p->localToWorld() * Vec4(localPosition_, 1));
+    }
   }
   identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   dirty_ = false;
+  // Dirty ancestors now have a clean descendant, which a later change above must reach.
+  for (const Transform* t = p; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
-  markDirty();
+  edited();
 }
 
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  markDirty();
+  edited();
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;
   localScale_ = s;
-  markDirty();
+  edited();
 }
 
 Mat4 Transform::localToWorld() const {
@@ -176,13 +242,18 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
-  if (parent_) {
-    auto& sib = parent_->children_;
+  Transform* old = parent_;
+  if (old) {
+    auto& sib = old->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
   owner_.forgetActivity();
+  reanchor();
+  // A parent that gains its first child or loses its last one is placed another way now.
+  if (old && old->children_.empty()) old->markDirty();
+  if (p && p->children_.size() == 1) p->markDirty();
   // Marked even when already dirty: the new parent may be dirty while this one is clean.
   dirty_ = false;
   markDirty();

@@ -89,20 +89,42 @@ class Transform {
   void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
 
  private:
-  // The world pose is composed from the parent's kept pose and this transform's local values
-  // on the first read after a change, and kept until this transform or a parent changes. A dirty
-  // transform has only dirty descendants, so marking stops at one; a clean one has only clean
-  // ancestors, so composing needs the parent's kept values alone.
+  // The world pose is composed on the first read after a change and kept until this transform
+  // or a parent changes. A dirty transform whose descendants are all dirty has cleanBelow_ false:
+  // marking stops there.
+  //
+  // A skeleton moves as a whole: its top (a child of a root, a player under its team) moves
+  // every frame, the bones below it keep still. So an inner bone (one with children) deep in a
+  // skeleton keeps its pose relative to the top, composed from the locals between the two, and
+  // is placed from the top's world pose in one composition; its dirty ancestors are left until
+  // they are read. Leaves compose from their parent, so a bone turned every frame (a head) is
+  // one composition whether or not the player moved. Which way a transform is placed depends on
+  // its depth and on whether it has children, never on what was read before.
   enum : uint8_t {
     kHasInverseRotation = 1,
     kHasMatrix = 2,
     kHasInverseMatrix = 4,
   };
-  void markDirty();
+  static constexpr uint16_t kTopDepth = 1;  // a skeleton's top: a child of a root
+  void markDirty() {
+    if (!dirty_ || cleanBelow_) markDirtyBelow();
+  }
+  void markDirtyBelow();
+  void markRelativeDirty() {
+    if (!relativeDirty_) markRelativeDirtyBelow();
+  }
+  void markRelativeDirtyBelow();
+  void edited() {
+    markDirty();
+    if (depth_ > kTopDepth) markRelativeDirty();
+  }
+  void reanchor();
+  bool placedFromTop() const { return depth_ > kTopDepth + 1 && !children_.empty(); }
   void refresh() const {
     if (dirty_) compose();
   }
   void compose() const;
+  void composeRelative() const;
   Quat inverseRotation() const;
 
   GameObject& owner_;
@@ -113,7 +135,9 @@ class Transform {
   Vec3 localScale_{1};
   uint32_t poseVersion_ = 0;
   uint16_t watchers_ = 0;
+  uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
+  mutable bool cleanBelow_ = false;
   mutable uint8_t has_ = 0;
   // Every scale from here up is uniform: points then travel with a rotation, a scale and an
   // offset instead of 4x4 matrices.
@@ -129,6 +153,16 @@ class Transform {
   mutable Vec3 lossyScale_{1};
   mutable Mat4 localToWorld_{1};
   mutable Mat4 worldToLocal_{1};
+  // The pose relative to the skeleton's top (depth 2 and below), kept like the world one; a
+  // dirty one has only dirty ones below.
+  mutable bool relativeDirty_ = true;
+  mutable bool relativeSimple_ = true;
+  mutable float relativeScale_ = 1;
+  mutable float relativeDivScale_ = 1;
+  mutable const Transform* top_ = nullptr;
+  mutable Vec3 relativePosition_{0};
+  mutable Quat relativeRotation_{1, 0, 0, 0};
+  mutable Vec3 relativeLossyScale_{1};
 };
 
 class GameObject : public Handled {

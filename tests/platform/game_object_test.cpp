@@ -18,7 +18,8 @@ const char* kTransformChain = R"({"objects": [
   {"name": "Top", "position": [1, 2, 3], "rotation": [0, 30, 0], "scale": 2, "children": [
     {"name": "Mid", "position": [0.5, 0, -1], "rotation": [10, 0, 5], "children": [
       {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20], "children": [
-        {"name": "Tip", "position": [0, 0.5, 0.5], "rotation": [15, 0, 0], "scale": 0.5}]}]}]},
+        {"name": "Tip", "position": [0, 0.5, 0.5], "rotation": [15, 0, 0], "scale": 0.5, "children": [
+          {"name": "End", "position": [0.1, 0.2, 0.3], "rotation": [0, 5, 0]}]}]}]}]},
   {"name": "Other", "position": [-4, 0, 2], "rotation": [0, 90, 0]}
 ]})";
 
@@ -27,14 +28,23 @@ bool sameBitsTest(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// A copy of `t`'s chain from the root down, made from its local values only.
-Transform& freshCopyOf(Scene& s, const Transform& t) {
-  Transform* parent = t.parent() ? &freshCopyOf(s, *t.parent()) : nullptr;
+// Copies the tree below `from`, local values only, and notes the copy of `wanted`.
+void copyTree(Scene& s, const Transform& from, Transform* parent, const Transform& wanted, Transform*& found) {
   Transform& c = s.createObject("copy", parent).transform;
-  c.setLocalPosition(t.localPosition());
-  c.setLocalRotation(t.localRotation());
-  c.setLocalScale(t.localScale());
-  return c;
+  c.setLocalPosition(from.localPosition());
+  c.setLocalRotation(from.localRotation());
+  c.setLocalScale(from.localScale());
+  if (&from == &wanted) found = &c;
+  for (const Transform* child : from.children()) copyTree(s, *child, &c, wanted, found);
+}
+
+// The same transform in a copy of its whole tree that has never been read.
+Transform& freshCopyOf(Scene& s, const Transform& t) {
+  const Transform* root = &t;
+  while (root->parent()) root = root->parent();
+  Transform* found = nullptr;
+  copyTree(s, *root, nullptr, t, found);
+  return *found;
 }
 
 void expectSamePose(Scene& s, const Transform& kept) {
@@ -108,18 +118,30 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          }
          leaf.setLocalPosition({0, 0, 1});
        }},
-      {"a bone's parent moving read after read, then a bone between", [](auto& t) {
+      // Mid is the top of the skeleton below it: Tip, an inner bone, is placed from Mid's pose
+      // with its own relative to Mid.
+      {"the skeleton's top moving read after read, then a bone between", [](auto& t) {
          Transform& mid = t.obj("Top/Mid").transform;
-         Transform& tip = t.obj("Top/Mid/Leaf/Tip").transform;
+         Transform& end = t.obj("Top/Mid/Leaf/Tip/End").transform;
          for (int i = 1; i <= 3; ++i) {
            mid.setLocalPosition({static_cast<float>(i), 0, -1});
            mid.rotate(Vec3(0, 10, 0));
-           (void)tip.position();
-           (void)tip.rotation();
+           end.rotate(Vec3(0, 10, 0));  // a leaf turned every frame, as a head is
+           (void)end.position();
+           (void)end.rotation();
          }
          t.obj("Top/Mid/Leaf").transform.rotate(Vec3(0, 0, 30));
-         (void)tip.position();
+         (void)end.position();
          mid.rotate(Vec3(0, 10, 0));
+       }},
+      {"the tip's last child taken away",
+       [](auto& t) { t.obj("Top/Mid/Leaf/Tip/End").transform.setParent(nullptr); }},
+      {"the tip's last child taken away, then given back", [](auto& t) {
+         Transform& tip = t.obj("Top/Mid/Leaf/Tip").transform;
+         Transform& end = t.obj("Top/Mid/Leaf/Tip/End").transform;
+         end.setParent(nullptr);
+         (void)tip.position();
+         end.setParent(&tip, false);
        }},
       {"a scale that is not uniform between the top and the tip",
        [](auto& t) { t.obj("Top/Mid/Leaf").transform.setLocalScale({1, 2, 1}); }},
@@ -140,14 +162,17 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
     Scene& s = load(kTransformChain);
     Transform& leaf = obj("Top/Mid/Leaf").transform;
     Transform& tip = obj("Top/Mid/Leaf/Tip").transform;
-    expectSamePose(s, tip);  // read, so every value is kept
+    Transform& end = obj("Top/Mid/Leaf/Tip/End").transform;
+    expectSamePose(s, end);  // read, so every value is kept
+    expectSamePose(s, tip);
     expectSamePose(s, leaf);
     uint32_t version = tip.poseVersion();
     leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
     EXPECT_EQ(tip.poseVersion(), version);
     c.change(*this);
     EXPECT_NE(tip.poseVersion(), version);
-    expectSamePose(s, tip);  // the tip first: the bones between may still be dirty
+    expectSamePose(s, end);  // the end first: the bones between may still be dirty
+    expectSamePose(s, tip);
     expectSamePose(s, leaf);
     version = tip.poseVersion();
     expectSamePose(s, tip);  // reading changes nothing
