@@ -1,6 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/component.h"
@@ -25,11 +26,16 @@ bool sameBits(const T& a, const T& b) {
 
 namespace {
 // quatFromEuler, with the turns by +0 degrees about the other axes taken as what they are exactly,
-// the identity: a yaw alone costs one sine and cosine instead of three.
+// the identity: a yaw alone costs one sine and cosine instead of three. Multiplying the yaw
+// (cos, 0 * sin, sin, 0 * sin) by the identity twice gives (cos, +0, sin, +0) whenever the sine
+// and cosine are finite and not zero (the zeros' signs all come out +0): that is built directly.
 Quat eulerQuat(Vec3 d) {
   const float zero = 0.0f;
-  if (sameBits(d.x, zero) && sameBits(d.z, zero)) return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
-  return quatFromEuler(d);
+  if (!sameBits(d.x, zero) || !sameBits(d.z, zero)) return quatFromEuler(d);
+  const float half = glm::radians(d.y) * 0.5f;  // as glm::angleAxis takes it
+  const float s = std::sin(half), c = std::cos(half);
+  if (s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c)) return Quat(c, 0.0f, s, 0.0f);
+  return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
 }
 }  // namespace
 

@@ -183,8 +183,10 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
 // A turn about the vertical alone takes a shorter way to its quaternion: it must land on the very
 // bits of the full three-turn one.
 TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
-  const Vec3 turns[] = {{0, 0, 0}, {0, 37.5f, 0}, {0, -179.9f, 0}, {0, 720.25f, 0}, {0, 1e-7f, 0},
-                        {-0.0f, 12, 0}, {0, 12, -0.0f}, {3, 12, 0}};
+  // Every sign of the half angle's sine and cosine, zero turns of either sign, the tiniest turn.
+  const Vec3 turns[] = {{0, 0, 0},      {0, -0.0f, 0},   {0, 37.5f, 0},   {0, -179.9f, 0}, {0, 300, 0},
+                        {0, -300, 0},   {0, 720.25f, 0}, {0, 360, 0},     {0, 1e-7f, 0},   {0, -1e-30f, 0},
+                        {-0.0f, 12, 0}, {0, 12, -0.0f},  {3, 12, 0}};
   for (const Vec3& turn : turns) {
     SCOPED_TRACE(testing::Message() << turn.x << " " << turn.y << " " << turn.z);
     Scene& s = load(kTransformChain);
