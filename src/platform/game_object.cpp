@@ -187,15 +187,6 @@ void Transform::setPosition(Vec3 p) {
   setLocalPosition(!parent_ || parent_->identity_ ? p : parent_->inverseTransformPoint(p));
 }
 
-Quat Transform::inverseRotation() const {
-  refresh();
-  if (!(has_ & kHasInverseRotation)) {
-    inverseRotation_ = glm::inverse(rotation());
-    has_ |= kHasInverseRotation;
-  }
-  return inverseRotation_;
-}
-
 void Transform::setRotation(Quat q) {
   if (parent_) parent_->refresh();
   setLocalRotation(glm::normalize(!parent_ || parent_->identity_ ? q : parent_->inverseRotation() * q));

@@ -125,7 +125,14 @@ class Transform {
   }
   void compose() const;
   void composeRelative() const;
-  Quat inverseRotation() const;
+  Quat inverseRotation() const {
+    refresh();
+    if (!(has_ & kHasInverseRotation)) {
+      inverseRotation_ = glm::inverse(rotation_);
+      has_ |= kHasInverseRotation;
+    }
+    return inverseRotation_;
+  }
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -184,9 +191,11 @@ class GameObject : public Handled {
   // non-dependent expressions where the template is written).
   template <class T, class C = Component>
   T* getComponent() const {
-    // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
+    // Most look-ups name the exact type: comparing type ids first skips the costlier casts. By
+    // address, which is all a match takes (type_info's == falls back to comparing names on
+    // every miss); a type whose id has two addresses is still found by the casts below.
     for (const auto& c : components_)
-      if (typeid(static_cast<const C&>(*c)) == typeid(T)) return static_cast<T*>(c.get());
+      if (&typeid(static_cast<const C&>(*c)) == &typeid(T)) return static_cast<T*>(c.get());
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
