@@ -196,8 +196,14 @@ class GameObject : public Handled {
     // every miss); a type whose id has two addresses is still found by the casts below.
     for (const auto& c : components_)
       if (&typeid(static_cast<const C&>(*c)) == &typeid(T)) return static_cast<T*>(c.get());
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : components_) {
+      const std::type_info& type = typeid(static_cast<const C&>(*c));
+      KnownCast& known = knownCast<T>(type);
+      if (known.type == &type && !known.casts) continue;
+      T* t = dynamic_cast<T*>(c.get());
+      known = {&type, t != nullptr};
+      if (t) return t;
+    }
     return nullptr;
   }
   template <class T>
@@ -217,6 +223,19 @@ class GameObject : public Handled {
  private:
   friend class Scene;
   friend class Transform;
+  // Whether a component of a dynamic type casts to T is a fact of the two types: it is kept (per
+  // thread, a few types per T) so the cast is only tried where it succeeds. The misses it saves
+  // are mostly a base class asked of an object with other components (a collider's rigidbody
+  // looked for up a skeleton).
+  struct KnownCast {
+    const std::type_info* type = nullptr;
+    bool casts = false;
+  };
+  template <class T>
+  static KnownCast& knownCast(const std::type_info& type) {
+    static thread_local constinit KnownCast known[8]{};
+    return known[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 8];
+  }
   bool findActivity() const;
   // A known object has only known ancestors, so forgetting stops at an unknown one.
   void forgetActivity();

@@ -2,6 +2,8 @@
 // bit for bit, the pose of an identical chain that has never been read.
 #include "support/test_world.h"
 
+#include "platform/physics_scene.h"
+
 #include <cstring>
 #include <functional>
 
@@ -254,6 +256,37 @@ TEST_F(TransformCacheTest, KeptActivityFollowsFlagsAndParents) {
     for (Transform* t = leaf.transform.parent(); t; t = t->parent()) walked = walked && t->gameObject().activeSelf();
     EXPECT_EQ(leaf.activeInHierarchy(), walked);
     EXPECT_EQ(leaf.transform.root() == other, std::string(c.name).find("moved") == 0);
+  }
+}
+
+// Whether a component casts to the type asked for is kept per dynamic type: asked again and
+// again, in any order, a look-up must find exactly what a cast finds.
+TEST_F(TransformCacheTest, ComponentLookUpsByBaseClassFindWhatACastFinds) {
+  load(R"({"objects": [
+    {"name": "Box", "components": [{"type": "Recorder"}, {"type": "BoxCollider"}]},
+    {"name": "Ball", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]},
+    {"name": "Plain", "components": [{"type": "Recorder"}]}
+  ]})");
+  struct Case {
+    const char* object;
+    const char* asked;
+    std::function<Component*(GameObject&)> find;
+    const char* expected;  // the type found, or "" for none
+  };
+  auto collider = [](GameObject& o) -> Component* { return o.getComponent<Collider>(); };
+  auto body = [](GameObject& o) -> Component* { return o.getComponent<Rigidbody>(); };
+  auto sphere = [](GameObject& o) -> Component* { return o.getComponent<SphereCollider>(); };
+  const Case cases[] = {
+      {"Box", "Collider", collider, "BoxCollider"},   {"Box", "Collider", collider, "BoxCollider"},
+      {"Ball", "Collider", collider, "SphereCollider"}, {"Plain", "Collider", collider, ""},
+      {"Box", "Rigidbody", body, ""},                  {"Ball", "Rigidbody", body, "Rigidbody"},
+      {"Box", "SphereCollider", sphere, ""},           {"Ball", "SphereCollider", sphere, "SphereCollider"},
+      {"Box", "Collider", collider, "BoxCollider"},   {"Plain", "Collider", collider, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.object << " asked for " << c.asked);
+    Component* found = c.find(obj(c.object));
+    EXPECT_EQ(found ? found->type().name : std::string(), c.expected);
   }
 }
 
