@@ -1,6 +1,7 @@
 #include "platform/animation_player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/log.h"
@@ -52,6 +53,7 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
   const std::string* interned = intern(name);
   clips_.push_back(ClipState(interned, length, wrap));
   playing_.reserve(clips_.size());
+  enabledBits_.resize((clips_.size() + 63) / 64);
   clipIndex_.emplace(std::string_view(*interned), clips_.size() - 1);
   return true;
 }
@@ -62,9 +64,9 @@ bool AnimationPlayer::play(ClipId id) {
   if (!target->active()) restart(*target);
   target->weight_ = 1;
   target->fading_ = false;
-  for (ClipState& clip : clips_) {
-    if (&clip != target && clip.enabled_) stopClip(clip);
-  }
+  forEachEnabled([&](std::size_t i) {
+    if (&clips_[i] != target) stopClip(clips_[i]);
+  });
   return true;
 }
 
@@ -77,9 +79,9 @@ bool AnimationPlayer::crossFade(ClipId id, float fadeLength) {
   if (!target->enabled_) target->weight_ = 0;
   restart(*target);
   startFade(*target, 1, fadeLength);
-  for (ClipState& clip : clips_) {
-    if (&clip != target && clip.enabled_) startFade(clip, 0, fadeLength);
-  }
+  forEachEnabled([&](std::size_t i) {
+    if (&clips_[i] != target) startFade(clips_[i], 0, fadeLength);
+  });
   return true;
 }
 
@@ -89,7 +91,7 @@ bool AnimationPlayer::isPlaying(std::string_view name) const {
 }
 
 bool AnimationPlayer::isPlaying() const {
-  return std::any_of(clips_.begin(), clips_.end(), [](const ClipState& c) { return c.enabled_; });
+  return std::any_of(enabledBits_.begin(), enabledBits_.end(), [](std::uint64_t bits) { return bits != 0; });
 }
 
 void AnimationPlayer::stop(std::string_view name) {
@@ -98,6 +100,24 @@ void AnimationPlayer::stop(std::string_view name) {
 
 void AnimationPlayer::stop() {
   for (ClipState& clip : clips_) stopClip(clip);
+}
+
+template <class Fn>
+void AnimationPlayer::forEachEnabled(Fn fn) {
+  for (std::size_t w = 0; w < enabledBits_.size(); ++w)
+    for (std::uint64_t bits = enabledBits_[w]; bits != 0; bits &= bits - 1)
+      fn(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+void AnimationPlayer::setEnabled(ClipState& clip, bool on) {
+  clip.enabled_ = on;
+  const auto i = static_cast<std::size_t>(&clip - clips_.data());
+  const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+  if (on) {
+    enabledBits_[i / 64] |= bit;
+  } else {
+    enabledBits_[i / 64] &= ~bit;
+  }
 }
 
 void AnimationPlayer::rewind(std::string_view name) {
@@ -141,13 +161,12 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
   // Only the clips playing now can advance below (whatever starts a clip changes its epoch), so
   // they are noted here and the rest, most of a player's clips, are passed over once.
   playing_.clear();
-  for (std::size_t i = 0; i < clips_.size(); ++i) {
+  forEachEnabled([&](std::size_t i) {
     ClipState& clip = clips_[i];
-    if (!clip.enabled_) continue;
     clip.epochAtUpdate_ = clip.epoch_;
     playing_.push_back(static_cast<std::uint32_t>(i));
     advanceFade(clip, dt);
-  }
+  });
   // By index: a handler adding a clip may move the list.
   for (std::size_t k = 0, n = playing_.size(); k < n; ++k) {
     const std::uint32_t i = playing_[k];
@@ -181,14 +200,14 @@ const std::string* AnimationPlayer::intern(std::string_view name) {
 }
 
 void AnimationPlayer::restart(ClipState& clip) {
-  clip.enabled_ = true;
+  setEnabled(clip, true);
   clip.time_ = 0;
   clip.fresh_ = true;
   ++clip.epoch_;
 }
 
 void AnimationPlayer::stopClip(ClipState& clip) {
-  clip.enabled_ = false;
+  setEnabled(clip, false);
   clip.time_ = 0;
   clip.weight_ = 0;
   clip.fading_ = false;
@@ -259,7 +278,8 @@ void AnimationPlayer::advanceLoop(std::size_t index, float step, EventFn onEvent
     }
     const float end = from + remaining;
     if (!clips_[index].firesEvents() || loops >= kMaxLoopsPerUpdate) {
-      clips_[index].time_ = std::fmod(end, length);
+      // fmod is exact: below one length it gives `end` back, so that case skips the call.
+      clips_[index].time_ = end < length ? end : std::fmod(end, length);
       break;
     }
     if (end < length) {

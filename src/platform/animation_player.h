@@ -225,10 +225,15 @@ class AnimationPlayer {
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
 
-  static void restart(ClipState& clip);
-  static void stopClip(ClipState& clip);
-  static void startFade(ClipState& clip, float target, float fadeLength);
-  static void advanceFade(ClipState& clip, float dt);
+  void restart(ClipState& clip);
+  void stopClip(ClipState& clip);
+  void startFade(ClipState& clip, float target, float fadeLength);
+  void advanceFade(ClipState& clip, float dt);
+  void setEnabled(ClipState& clip, bool on);
+  // Calls fn(index) for each clip enabled when the call starts, in index order. fn may enable
+  // and disable clips.
+  template <class Fn>
+  void forEachEnabled(Fn fn);
 
   void advanceClip(std::size_t index, float dt, EventFn onEvent);
   void advanceToEnd(std::size_t index, float step, EventFn onEvent);
@@ -240,6 +245,8 @@ class AnimationPlayer {
   std::unordered_set<std::string> names_;
   std::unordered_map<std::string_view, std::size_t> clipIndex_;
   std::vector<std::uint32_t> playing_;  // update()'s list, kept for its capacity
+  // One bit a clip, set while it is enabled: a player has a dozen clips and plays one or two.
+  std::vector<std::uint64_t> enabledBits_;
   bool updating_ = false;
 };
 

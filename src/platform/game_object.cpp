@@ -1,7 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "platform/component.h"
@@ -22,56 +22,127 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-std::atomic<uint64_t> editCounter{0};
-uint64_t nextEditStamp() { return editCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
-uint64_t lastEditStamp() { return editCounter.load(std::memory_order_relaxed); }
 }  // namespace
 
 namespace {
 // quatFromEuler, with the turns by +0 degrees about the other axes taken as what they are exactly,
-// the identity: a yaw alone costs one sine and cosine instead of three.
+// the identity: a yaw alone costs one sine and cosine instead of three. Multiplying the yaw
+// (cos, 0 * sin, sin, 0 * sin) by the identity twice gives (cos, +0, sin, +0) whenever the sine
+// and cosine are finite and not zero (the zeros' signs all come out +0): that is built directly.
 Quat eulerQuat(Vec3 d) {
   const float zero = 0.0f;
-  if (sameBits(d.x, zero) && sameBits(d.z, zero)) return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
-  return quatFromEuler(d);
+  if (!sameBits(d.x, zero) || !sameBits(d.z, zero)) return quatFromEuler(d);
+  const float half = glm::radians(d.y) * 0.5f;  // as glm::angleAxis takes it
+  const float s = std::sin(half), c = std::cos(half);
+  if (s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c)) return Quat(c, 0.0f, s, 0.0f);
+  return angleAxis(d.y, kUp) * Quat(1, 0, 0, 0) * Quat(1, 0, 0, 0);
 }
 }  // namespace
 
-Transform::Transform(GameObject& owner) : owner_(owner), editStamp_(nextEditStamp()) {}
+Transform::Transform(GameObject& owner) : owner_(owner) {}
 
-void Transform::edited() {
-  editStamp_ = nextEditStamp();
-  markDirty();
-}
-
-bool Transform::unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp) {
-  for (const Transform* t = from; t != cut; t = t->parent_)
-    if (!t || t->editStamp_ > stamp) return false;
-  return true;
-}
-
-const Transform* Transform::movingAncestor(const Transform* from, uint64_t stamp) {
-  const Transform* cut = nullptr;
-  for (const Transform* t = from; t; t = t->parent_)
-    if (t->editStamp_ > stamp) cut = t;
-  return cut;
-}
-
-void Transform::markDirty() {
-  if (dirty_) return;
-  dirty_ = true;
-  has_ = 0;
-  ++poseVersion_;
-  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+void Transform::markDirtyBelow() {
+  if (!dirty_) {
+    dirty_ = true;
+    has_ = 0;
+    ++poseVersion_;
+    if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+  }
+  cleanBelow_ = false;
   for (Transform* c : children_) c->markDirty();
 }
 
-// Parents are made clean first: a clean transform below a dirty one would be missed when that
-// one changes again.
-void Transform::refresh() const {
-  if (!dirty_) return;
-  if (parent_) parent_->refresh();
+// A relative pose is made of the locals below the top: a change at or above the top leaves it.
+void Transform::markRelativeDirtyBelow() {
+  relativeDirty_ = true;
+  for (Transform* c : children_) c->markRelativeDirty();
+}
+
+void Transform::reanchor() {
+  depth_ = static_cast<uint16_t>(parent_ ? parent_->depth_ + 1 : 0);
+  relativeDirty_ = true;
+  for (Transform* c : children_) c->reanchor();
+}
+
+void Transform::composeRelative() const {
+  const Transform* p = parent_;
+  const float ownScale = localScale_.x;
+  if (p->depth_ <= kTopDepth) {
+    relativePosition_ = localPosition_;
+    relativeRotation_ = localRotation_;
+    relativeLossyScale_ = localScale_;
+    relativeSimple_ = uniform(localScale_);
+    relativeScale_ = ownScale;
+    relativeDivScale_ = ownScale != 0 ? ownScale : 1.0f;
+    top_ = p;
+  } else {
+    if (p->relativeDirty_) p->composeRelative();
+    relativeRotation_ = p->relativeRotation_ * localRotation_;
+    relativeLossyScale_ = p->relativeLossyScale_ * localScale_;
+    relativeSimple_ = p->relativeSimple_ && uniform(localScale_);
+    relativeScale_ = p->relativeScale_ * ownScale;
+    relativeDivScale_ = p->relativeDivScale_ * (ownScale != 0 ? ownScale : 1.0f);
+    relativePosition_ = p->relativePosition_ + rotateVector(p->relativeRotation_, p->relativeScale_ * localPosition_);
+    top_ = p->top_;
+  }
+  relativeDirty_ = false;
+}
+
+// The parent's world pose composed with the local one: parent position + parent rotation *
+// (parent scale * local position), parent rotation * local rotation; for an inner bone deep in a
+// skeleton, the top's pose with the relative one the same way. Below a parent (or top) at the
+// identity the local (or relative) values are the world ones exactly. A chain with a scale that
+// is not uniform places points through the parent's matrix instead.
+void Transform::compose() const {
+  const Transform* p = parent_;
+  bool placed = false;
+  if (placedFromTop()) {
+    if (relativeDirty_) composeRelative();
+    const Transform* top = top_;
+    top->refresh();
+    if (top->simple_ && relativeSimple_) {
+      if (top->identity_) {
+        position_ = relativePosition_;
+        rotation_ = relativeRotation_;
+        lossyScale_ = relativeLossyScale_;
+        scale_ = relativeScale_;
+        divScale_ = relativeDivScale_;
+      } else {
+        position_ = top->position_ + rotateVector(top->rotation_, top->scale_ * relativePosition_);
+        rotation_ = top->rotation_ * relativeRotation_;
+        lossyScale_ = top->lossyScale_ * relativeLossyScale_;
+        scale_ = top->scale_ * relativeScale_;
+        divScale_ = top->divScale_ * relativeDivScale_;
+      }
+      simple_ = true;
+      placed = true;
+    }
+  }
+  if (!placed) {
+    if (p) p->refresh();
+    const float ownScale = localScale_.x;
+    const bool ownUniform = uniform(localScale_);
+    if (!p || p->identity_) {
+      position_ = localPosition_;
+      rotation_ = localRotation_;
+      lossyScale_ = localScale_;
+      simple_ = ownUniform;
+      scale_ = ownScale;
+      divScale_ = ownScale != 0 ? ownScale : 1.0f;
+    } else {
+      rotation_ = p->rotation_ * localRotation_;
+      lossyScale_ = p->lossyScale_ * localScale_;
+      simple_ = p->simple_ && ownUniform;
+      scale_ = p->scale_ * ownScale;
+      divScale_ = p->divScale_ * (ownScale != 0 ? ownScale : 1.0f);
+      position_ = p->simple_ ? p->position_ + rotateVector(p->rotation_, p->scale_ * localPosition_)
+                             : Vec3(p->localToWorld() * Vec4(localPosition_, 1));
+    }
+  }
+  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   dirty_ = false;
+  // Dirty ancestors now have a clean descendant, which a later change above must reach.
+  for (const Transform* t = p; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -83,7 +154,6 @@ void Transform::setLocalPosition(Vec3 p) {
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  inverseLocalRotationKept_ = false;
   edited();
 }
 
@@ -112,94 +182,14 @@ Mat4 Transform::worldToLocal() const {
   return worldToLocal_;
 }
 
-// True when every transform from here up has a uniform scale: then points can be carried up the
-// chain with a rotation, a scale and an offset per step instead of 4x4 matrices.
-bool Transform::simpleChain() const {
-  refresh();
-  if (!(has_ & kHasSimple)) {
-    simple_ = uniform(localScale_) && (!parent_ || parent_->simpleChain());
-    has_ |= kHasSimple;
-  }
-  return simple_;
-}
-
-Vec3 Transform::position() const {
-  refresh();
-  if (!(has_ & kHasPosition)) {
-    if (!parent_) {
-      position_ = localPosition_;
-    } else if (!parent_->simpleChain()) {
-      position_ = parent_->transformPoint(localPosition_);
-    } else {
-      // transformPoint's walk, the part below the cut kept.
-      Vec3 p;
-      const Transform* t;
-      if (unchangedBelow(parent_, pointMemoCut_, pointMemoStamp_) && sameBits(localPosition_, pointMemoFrom_)) {
-        p = pointMemo_;
-        t = pointMemoCut_;
-      } else {
-        const Transform* cut = movingAncestor(parent_, pointMemoStamp_);
-        p = localPosition_;
-        for (t = parent_; t != cut; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-        pointMemoStamp_ = lastEditStamp();
-        pointMemoCut_ = cut;
-        pointMemoFrom_ = localPosition_;
-        pointMemo_ = p;
-      }
-      for (; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-      position_ = p;
-    }
-    has_ |= kHasPosition;
-  }
-  return position_;
-}
-
-void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-
-Quat Transform::rotation() const {
-  refresh();
-  if (!(has_ & kHasRotation)) {
-    // Multiplied from this one upward, as a point is carried up the chain.
-    if (!parent_) {
-      rotation_ = localRotation_;
-    } else {
-      Quat q;
-      const Transform* t;
-      if (unchangedBelow(this, rotationMemoCut_, rotationMemoStamp_)) {
-        q = rotationMemo_;
-        t = rotationMemoCut_;
-      } else {
-        const Transform* cut = movingAncestor(this, rotationMemoStamp_);
-        q = localRotation_;
-        t = parent_;
-        if (cut == this) {
-          rotationMemoStamp_ = 0;  // this one moves itself: nothing below a cut to keep
-        } else {
-          for (; t != cut; t = t->parent_) q = t->localRotation_ * q;
-          rotationMemoStamp_ = lastEditStamp();
-          rotationMemoCut_ = cut;
-          rotationMemo_ = q;
-        }
-      }
-      for (; t; t = t->parent_) q = t->localRotation_ * q;
-      rotation_ = q;
-    }
-    has_ |= kHasRotation;
-  }
-  return rotation_;
-}
-
-Quat Transform::inverseRotation() const {
-  refresh();
-  if (!(has_ & kHasInverseRotation)) {
-    inverseRotation_ = glm::inverse(rotation());
-    has_ |= kHasInverseRotation;
-  }
-  return inverseRotation_;
+void Transform::setPosition(Vec3 p) {
+  if (parent_) parent_->refresh();
+  setLocalPosition(!parent_ || parent_->identity_ ? p : parent_->inverseTransformPoint(p));
 }
 
 void Transform::setRotation(Quat q) {
-  setLocalRotation(glm::normalize(parent_ ? parent_->inverseRotation() * q : q));
+  if (parent_) parent_->refresh();
+  setLocalRotation(glm::normalize(!parent_ || parent_->identity_ ? q : parent_->inverseRotation() * q));
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -207,40 +197,17 @@ void Transform::setEulerAngles(Vec3 d) { setRotation(eulerQuat(d)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerQuat(d)); }
 
-Vec3 Transform::lossyScale() const {
-  refresh();
-  if (!(has_ & kHasScale)) {
-    lossyScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-    has_ |= kHasScale;
-  }
-  return lossyScale_;
-}
-
 Vec3 Transform::transformPoint(Vec3 p) const {
-  if (!simpleChain()) return Vec3(localToWorld() * Vec4(p, 1));
-  for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_.x * p) + t->localPosition_;
-  return p;
+  refresh();
+  if (!simple_) return Vec3(localToWorld() * Vec4(p, 1));
+  return position_ + rotateVector(rotation_, scale_ * p);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
-  if (!simpleChain()) return Vec3(worldToLocal() * Vec4(p, 1));
-  return inverseSimple(p);
+  refresh();
+  if (!simple_) return Vec3(worldToLocal() * Vec4(p, 1));
+  return rotateVector(inverseRotation(), p - position_) / divScale_;
 }
-
-// A simple chain has simple chains above it: no need to ask again on the way up.
-Vec3 Transform::inverseSimple(Vec3 p) const {
-  Vec3 local = parent_ ? parent_->inverseSimple(p) : p;
-  float s = localScale_.x != 0 ? localScale_.x : 1.0f;
-  if (!inverseLocalRotationKept_) {
-    inverseLocalRotation_ = glm::inverse(localRotation_);
-    inverseLocalRotationKept_ = true;
-  }
-  return inverseLocalRotation_ * (local - localPosition_) / s;
-}
-
-Vec3 Transform::transformDirection(Vec3 d) const { return rotation() * d; }
-
-Vec3 Transform::inverseTransformDirection(Vec3 d) const { return inverseRotation() * d; }
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
   Vec3 dir = target - position();
@@ -272,15 +239,18 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
-  if (parent_) {
-    auto& sib = parent_->children_;
+  Transform* old = parent_;
+  if (old) {
+    auto& sib = old->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
-  editStamp_ = nextEditStamp();
-  pointMemoCut_ = nullptr;  // the chain above is another one now
-  pointMemoStamp_ = 0;
+  owner_.forgetActivity();
+  reanchor();
+  // A parent that gains its first child or loses its last one is placed another way now.
+  if (old && old->children_.empty()) old->markDirty();
+  if (p && p->children_.size() == 1) p->markDirty();
   // Marked even when already dirty: the new parent may be dirty while this one is clean.
   dirty_ = false;
   markDirty();
@@ -331,16 +301,24 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() { components_.clear(); }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
+bool GameObject::findActivity() const {
+  const Transform* p = transform.parent();
+  activeInHierarchy_ = active_ && (!p || p->gameObject().activeInHierarchy());
+  activityKnown_ = true;
+  return activeInHierarchy_;
+}
+
+void GameObject::forgetActivity() {
+  if (!activityKnown_) return;
+  activityKnown_ = false;
+  for (Transform* c : transform.children()) c->gameObject().forgetActivity();
 }
 
 void GameObject::setActive(bool a) {
   if (active_ == a) return;
   bool before = activeInHierarchy();
   active_ = a;
+  forgetActivity();
   if (activeInHierarchy() != before) scene_.activityChanged(*this);
 }
 

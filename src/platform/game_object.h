@@ -32,26 +32,36 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
-  Vec3 position() const;
+  // Kept between reads (see compose): a read of an unchanged pose costs one flag test.
+  Vec3 position() const {
+    refresh();
+    return position_;
+  }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const {
+    refresh();
+    return rotation_;
+  }
   void setRotation(Quat q);
   Vec3 eulerAngles() const;
   void setEulerAngles(Vec3 degrees);
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    refresh();
+    return lossyScale_;
+  }
 
   Mat4 localToWorld() const;
   Mat4 worldToLocal() const;
   Vec3 transformPoint(Vec3 p) const;         // local point (scale applied) to world
   Vec3 inverseTransformPoint(Vec3 p) const;  // world point to local, scale undone
-  Vec3 transformDirection(Vec3 d) const;     // rotation only
-  Vec3 inverseTransformDirection(Vec3 d) const;
+  Vec3 transformDirection(Vec3 d) const { return rotateVector(rotation(), d); }  // rotation only
+  Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
-  Vec3 forward() const { return rotation() * kForward; }
-  Vec3 right() const { return rotation() * kRight; }
-  Vec3 up() const { return rotation() * kUp; }
+  Vec3 forward() const { return rotateVector(rotation(), kForward); }
+  Vec3 right() const { return rotateVector(rotation(), kRight); }
+  Vec3 up() const { return rotateVector(rotation(), kUp); }
   void setForward(Vec3 f) { setRotation(lookRotation(f)); }
 
   void lookAt(Vec3 worldTarget, Vec3 worldUp = kUp);
@@ -79,29 +89,50 @@ class Transform {
   void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
 
  private:
-  // World values are computed on first read after a change, the same way and in the same
-  // float order as walking the chain each time, and kept until this transform or a parent
-  // changes. A dirty transform has only dirty descendants, so marking stops at one.
+  // The world pose is composed on the first read after a change and kept until this transform
+  // or a parent changes. A dirty transform whose descendants are all dirty has cleanBelow_ false:
+  // marking stops there.
+  //
+  // A skeleton moves as a whole: its top (a child of a root, a player under its team) moves
+  // every frame, the bones below it keep still. So an inner bone (one with children) deep in a
+  // skeleton keeps its pose relative to the top, composed from the locals between the two, and
+  // is placed from the top's world pose in one composition; its dirty ancestors are left until
+  // they are read. Leaves compose from their parent, so a bone turned every frame (a head) is
+  // one composition whether or not the player moved. Which way a transform is placed depends on
+  // its depth and on whether it has children, never on what was read before.
   enum : uint8_t {
-    kHasSimple = 1,
-    kHasPosition = 2,
-    kHasRotation = 4,
-    kHasInverseRotation = 8,
-    kHasScale = 16,
-    kHasMatrix = 32,
-    kHasInverseMatrix = 64,
+    kHasInverseRotation = 1,
+    kHasMatrix = 2,
+    kHasInverseMatrix = 4,
   };
-  void markDirty();
-  void edited();
-  void refresh() const;
-  // True when `cut` is above `from` and no transform from `from` up to it (`cut` left out) was
-  // edited after `stamp`.
-  static bool unchangedBelow(const Transform* from, const Transform* cut, uint64_t stamp);
-  // The highest transform from `from` up edited after `stamp`: the walk is kept up to there.
-  static const Transform* movingAncestor(const Transform* from, uint64_t stamp);
-  bool simpleChain() const;
-  Vec3 inverseSimple(Vec3 p) const;
-  Quat inverseRotation() const;
+  static constexpr uint16_t kTopDepth = 1;  // a skeleton's top: a child of a root
+  void markDirty() {
+    if (!dirty_ || cleanBelow_) markDirtyBelow();
+  }
+  void markDirtyBelow();
+  void markRelativeDirty() {
+    if (!relativeDirty_) markRelativeDirtyBelow();
+  }
+  void markRelativeDirtyBelow();
+  void edited() {
+    markDirty();
+    if (depth_ > kTopDepth) markRelativeDirty();
+  }
+  void reanchor();
+  bool placedFromTop() const { return depth_ > kTopDepth + 1 && !children_.empty(); }
+  void refresh() const {
+    if (dirty_) compose();
+  }
+  void compose() const;
+  void composeRelative() const;
+  Quat inverseRotation() const {
+    refresh();
+    if (!(has_ & kHasInverseRotation)) {
+      inverseRotation_ = glm::inverse(rotation_);
+      has_ |= kHasInverseRotation;
+    }
+    return inverseRotation_;
+  }
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -111,30 +142,34 @@ class Transform {
   Vec3 localScale_{1};
   uint32_t poseVersion_ = 0;
   uint16_t watchers_ = 0;
+  uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
+  mutable bool cleanBelow_ = false;
   mutable uint8_t has_ = 0;
+  // Every scale from here up is uniform: points then travel with a rotation, a scale and an
+  // offset instead of 4x4 matrices.
   mutable bool simple_ = true;
+  // The world pose is exactly the identity (a group object at the origin): children below it
+  // take their local values as their world ones.
+  mutable bool identity_ = true;
+  mutable float scale_ = 1;     // the uniform world scale of a simple chain
+  mutable float divScale_ = 1;  // the same with zero scales taken as 1, to undo it
   mutable Vec3 position_{0};
   mutable Quat rotation_{1, 0, 0, 0};
   mutable Quat inverseRotation_{1, 0, 0, 0};
   mutable Vec3 lossyScale_{1};
   mutable Mat4 localToWorld_{1};
   mutable Mat4 worldToLocal_{1};
-  // A bone's world pose below a moving body: the bones between the two keep still, so the walk up
-  // the chain is kept as far as the body (the cut: the highest transform that moved since the
-  // last walk) and only the rest is done again, the same operations in the same order, while no
-  // transform below the cut, nor the point carried, changed. Stamps come from one counter that
-  // only grows. The cut is only compared, never followed, until it is found above again.
-  uint64_t editStamp_;
-  mutable uint64_t pointMemoStamp_ = 0;
-  mutable const Transform* pointMemoCut_ = nullptr;
-  mutable Vec3 pointMemoFrom_{0};
-  mutable Vec3 pointMemo_{0};
-  mutable uint64_t rotationMemoStamp_ = 0;
-  mutable const Transform* rotationMemoCut_ = nullptr;
-  mutable Quat rotationMemo_{1, 0, 0, 0};
-  mutable bool inverseLocalRotationKept_ = false;
-  mutable Quat inverseLocalRotation_{1, 0, 0, 0};
+  // The pose relative to the skeleton's top (depth 2 and below), kept like the world one; a
+  // dirty one has only dirty ones below.
+  mutable bool relativeDirty_ = true;
+  mutable bool relativeSimple_ = true;
+  mutable float relativeScale_ = 1;
+  mutable float relativeDivScale_ = 1;
+  mutable const Transform* top_ = nullptr;
+  mutable Vec3 relativePosition_{0};
+  mutable Quat relativeRotation_{1, 0, 0, 0};
+  mutable Vec3 relativeLossyScale_{1};
 };
 
 class GameObject : public Handled {
@@ -148,18 +183,27 @@ class GameObject : public Handled {
 
   Scene& scene() const { return scene_; }
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept until this object, a parent or the parent chain itself changes.
+  bool activeInHierarchy() const { return activityKnown_ ? activeInHierarchy_ : findActivity(); }
   void setActive(bool active);
 
   // C is Component, named as a parameter so that typeid waits for its definition (clang checks
   // non-dependent expressions where the template is written).
   template <class T, class C = Component>
   T* getComponent() const {
-    // Most look-ups name the exact type: comparing type ids first skips the costlier casts.
+    // Most look-ups name the exact type: comparing type ids first skips the costlier casts. By
+    // address, which is all a match takes (type_info's == falls back to comparing names on
+    // every miss); a type whose id has two addresses is still found by the casts below.
     for (const auto& c : components_)
-      if (typeid(static_cast<const C&>(*c)) == typeid(T)) return static_cast<T*>(c.get());
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (&typeid(static_cast<const C&>(*c)) == &typeid(T)) return static_cast<T*>(c.get());
+    for (const auto& c : components_) {
+      const std::type_info& type = typeid(static_cast<const C&>(*c));
+      KnownCast& known = knownCast<T>(type);
+      if (known.type == &type && !known.casts) continue;
+      T* t = dynamic_cast<T*>(c.get());
+      known = {&type, t != nullptr};
+      if (t) return t;
+    }
     return nullptr;
   }
   template <class T>
@@ -178,8 +222,27 @@ class GameObject : public Handled {
 
  private:
   friend class Scene;
+  friend class Transform;
+  // Whether a component of a dynamic type casts to T is a fact of the two types: it is kept (per
+  // thread, a few types per T) so the cast is only tried where it succeeds. The misses it saves
+  // are mostly a base class asked of an object with other components (a collider's rigidbody
+  // looked for up a skeleton).
+  struct KnownCast {
+    const std::type_info* type = nullptr;
+    bool casts = false;
+  };
+  template <class T>
+  static KnownCast& knownCast(const std::type_info& type) {
+    static thread_local constinit KnownCast known[8]{};
+    return known[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 8];
+  }
+  bool findActivity() const;
+  // A known object has only known ancestors, so forgetting stops at an unknown one.
+  void forgetActivity();
   Scene& scene_;
   bool active_ = true;
+  mutable bool activityKnown_ = false;
+  mutable bool activeInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

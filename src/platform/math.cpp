@@ -5,7 +5,11 @@
 
 namespace fb {
 
-Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+// An axis of length 1 exactly (the unit axes) is what normalizing would give back, bit for bit:
+// the square root and division are skipped.
+Quat angleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(glm::radians(degrees), glm::dot(axis, axis) == 1.0f ? axis : glm::normalize(axis));
+}
 
 Quat quatFromEuler(Vec3 d) {
   return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
@@ -14,12 +18,14 @@ Quat quatFromEuler(Vec3 d) {
 Vec3 eulerFromQuat(Quat q) {
   // Inverse of y * x * z: read pitch from the forward axis' height, then yaw and roll.
   Mat4 m = glm::mat4_cast(q);
+  // A turn about y alone has no pitch and no roll: asin(+-0) and atan2(+-0, x > 0) are that
+  // zero exactly, so those calls are skipped, the result bit for bit the same.
   float sx = -m[2][1];
-  float x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+  float x = sx == 0 ? sx : std::asin(std::clamp(sx, -1.0f, 1.0f));
   float y, z;
   if (std::fabs(sx) < 0.9999f) {
     y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    z = m[0][1] == 0 && m[1][1] > 0 ? m[0][1] : std::atan2(m[0][1], m[1][1]);
   } else {
     y = std::atan2(-m[0][2], m[0][0]);
     z = 0;

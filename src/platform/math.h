@@ -22,6 +22,14 @@ inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 
+// q * v: glm's quaternion-vector product (its two cross products spelt out), the same operations
+// in the same order, so the same bits, written here so that it is inlined into hot callers.
+[[gnu::always_inline]] inline Vec3 rotateVector(const Quat& q, Vec3 v) {
+  const Vec3 uv(q.y * v.z - v.y * q.z, q.z * v.x - v.z * q.x, q.x * v.y - v.x * q.y);
+  const Vec3 uuv(q.y * uv.z - uv.y * q.z, q.z * uv.x - uv.z * q.x, q.x * uv.y - uv.x * q.y);
+  return v + ((uv * q.w) + uuv) * 2.0f;
+}
+
 Quat quatFromEuler(Vec3 degrees);
 Vec3 eulerFromQuat(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);

@@ -421,5 +421,38 @@ TEST(AnimationPlayerTest, ClipIdsStayValidAsClipsAreAddedAndNameTheSameClips) {
   EXPECT_TRUE(p.clip("rest")->fadingOut());
 }
 
+// The player finds its playing clips without looking at every clip: past 64 clips too, a clip
+// on either side of a boundary must advance exactly while it plays.
+TEST(AnimationPlayerTest, ManyClipsAdvanceOnlyWhilePlaying) {
+  struct Case {
+    int first, second;  // the clip played, then the one faded to
+  };
+  const Case cases[] = {{0, 1}, {63, 64}, {64, 63}, {129, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " -> " << c.second);
+    AnimationPlayer player;
+    for (int i = 0; i < 130; ++i) player.addClip("clip" + std::to_string(i), 4, WrapMode::Loop);
+    const std::string first = "clip" + std::to_string(c.first);
+    const std::string second = "clip" + std::to_string(c.second);
+    EXPECT_FALSE(player.isPlaying());
+    player.play(first);
+    player.update(0.5f);
+    player.crossFade(second, 0.25f);
+    player.update(0.125f);
+    EXPECT_TRUE(player.isPlaying(first));  // fading out, still moving
+    player.update(0.125f);
+    EXPECT_FALSE(player.isPlaying(first));
+    player.update(0.25f);
+    for (int i = 0; i < 130; ++i) {
+      const ClipState& clip = *player.clip(static_cast<ClipId>(i));
+      const float expected = i == c.first ? 0.0f : i == c.second ? 0.5f : 0.0f;
+      EXPECT_EQ(clip.time(), expected) << clip.name();
+      EXPECT_EQ(clip.enabled(), i == c.second) << clip.name();
+    }
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+  }
+}
+
 }  // namespace
 }  // namespace fb

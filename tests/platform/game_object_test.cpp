@@ -2,6 +2,8 @@
 // bit for bit, the pose of an identical chain that has never been read.
 #include "support/test_world.h"
 
+#include "platform/physics_scene.h"
+
 #include <cstring>
 #include <functional>
 
@@ -10,13 +12,16 @@ namespace {
 
 class TransformCacheTest : public World {
  public:
+  using World::engine;
   using World::obj;
 };
 
 const char* kTransformChain = R"({"objects": [
   {"name": "Top", "position": [1, 2, 3], "rotation": [0, 30, 0], "scale": 2, "children": [
     {"name": "Mid", "position": [0.5, 0, -1], "rotation": [10, 0, 5], "children": [
-      {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20]}]}]},
+      {"name": "Leaf", "position": [0.25, 1, 0.75], "rotation": [0, -40, 20], "children": [
+        {"name": "Tip", "position": [0, 0.5, 0.5], "rotation": [15, 0, 0], "scale": 0.5, "children": [
+          {"name": "End", "position": [0.1, 0.2, 0.3], "rotation": [0, 5, 0]}]}]}]}]},
   {"name": "Other", "position": [-4, 0, 2], "rotation": [0, 90, 0]}
 ]})";
 
@@ -25,14 +30,23 @@ bool sameBitsTest(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// A copy of `t`'s chain from the root down, made from its local values only.
-Transform& freshCopyOf(Scene& s, const Transform& t) {
-  Transform* parent = t.parent() ? &freshCopyOf(s, *t.parent()) : nullptr;
+// Copies the tree below `from`, local values only, and notes the copy of `wanted`.
+void copyTree(Scene& s, const Transform& from, Transform* parent, const Transform& wanted, Transform*& found) {
   Transform& c = s.createObject("copy", parent).transform;
-  c.setLocalPosition(t.localPosition());
-  c.setLocalRotation(t.localRotation());
-  c.setLocalScale(t.localScale());
-  return c;
+  c.setLocalPosition(from.localPosition());
+  c.setLocalRotation(from.localRotation());
+  c.setLocalScale(from.localScale());
+  if (&from == &wanted) found = &c;
+  for (const Transform* child : from.children()) copyTree(s, *child, &c, wanted, found);
+}
+
+// The same transform in a copy of its whole tree that has never been read.
+Transform& freshCopyOf(Scene& s, const Transform& t) {
+  const Transform* root = &t;
+  while (root->parent()) root = root->parent();
+  Transform* found = nullptr;
+  copyTree(s, *root, nullptr, t, found);
+  return *found;
 }
 
 void expectSamePose(Scene& s, const Transform& kept) {
@@ -58,6 +72,18 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
       {"the root's uniform scale", [](auto& t) { t.obj("Top").transform.setLocalScale(Vec3(3)); }},
       {"a scale that is not uniform", [](auto& t) { t.obj("Top").transform.setLocalScale({1, 2, 3}); }},
       {"the parent placed in the world", [](auto& t) { t.obj("Top/Mid").transform.setPosition({5, 5, 5}); }},
+      // Below a group at the origin local values are taken as world ones: once the group moves
+      // they must not be.
+      {"a group at the origin above the root, which then moves", [](auto& t) {
+         Transform& group = t.engine->scene()->createObject("Group").transform;
+         Transform& leaf = t.obj("Top/Mid/Leaf").transform;
+         t.obj("Top").transform.setParent(&group);
+         (void)leaf.position();
+         (void)leaf.inverseTransformPoint(Vec3(1, 2, 3));
+         group.setLocalPosition({0, 0, 4});
+         (void)leaf.rotation();
+         group.setLocalRotation(quatFromEuler({0, 90, 0}));
+       }},
       {"a new parent, keeping the world pose",
        [](auto& t) { t.obj("Top/Mid/Leaf").transform.setParent(&t.obj("Other").transform); }},
       {"a new parent that moves after a read", [](auto& t) {
@@ -68,8 +94,8 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          (void)leaf.rotation();  // the one read that walks the chain without reading the parent
          other.transform.rotate(Vec3(0, 45, 0));
        }},
-      // The walk below a moving root is kept between reads: these move the root read after
-      // read, so the kept part is in use, then change what lies below it.
+      // Bones keep their poses while the root moves read after read, then what lies below the
+      // root changes.
       {"a still bone below a root that keeps moving, then that bone", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& mid = t.obj("Top/Mid").transform;
@@ -94,6 +120,33 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          }
          leaf.setLocalPosition({0, 0, 1});
        }},
+      // Mid is the top of the skeleton below it: Tip, an inner bone, is placed from Mid's pose
+      // with its own relative to Mid.
+      {"the skeleton's top moving read after read, then a bone between", [](auto& t) {
+         Transform& mid = t.obj("Top/Mid").transform;
+         Transform& end = t.obj("Top/Mid/Leaf/Tip/End").transform;
+         for (int i = 1; i <= 3; ++i) {
+           mid.setLocalPosition({static_cast<float>(i), 0, -1});
+           mid.rotate(Vec3(0, 10, 0));
+           end.rotate(Vec3(0, 10, 0));  // a leaf turned every frame, as a head is
+           (void)end.position();
+           (void)end.rotation();
+         }
+         t.obj("Top/Mid/Leaf").transform.rotate(Vec3(0, 0, 30));
+         (void)end.position();
+         mid.rotate(Vec3(0, 10, 0));
+       }},
+      {"the tip's last child taken away",
+       [](auto& t) { t.obj("Top/Mid/Leaf/Tip/End").transform.setParent(nullptr); }},
+      {"the tip's last child taken away, then given back", [](auto& t) {
+         Transform& tip = t.obj("Top/Mid/Leaf/Tip").transform;
+         Transform& end = t.obj("Top/Mid/Leaf/Tip/End").transform;
+         end.setParent(nullptr);
+         (void)tip.position();
+         end.setParent(&tip, false);
+       }},
+      {"a scale that is not uniform between the top and the tip",
+       [](auto& t) { t.obj("Top/Mid/Leaf").transform.setLocalScale({1, 2, 1}); }},
       {"a bone lifted out of the chain under the same root", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& leaf = t.obj("Top/Mid/Leaf").transform;
@@ -110,24 +163,32 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
     SCOPED_TRACE(c.name);
     Scene& s = load(kTransformChain);
     Transform& leaf = obj("Top/Mid/Leaf").transform;
-    expectSamePose(s, leaf);  // read, so every value is kept
-    uint32_t version = leaf.poseVersion();
-    leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
-    EXPECT_EQ(leaf.poseVersion(), version);
-    c.change(*this);
-    EXPECT_NE(leaf.poseVersion(), version);
+    Transform& tip = obj("Top/Mid/Leaf/Tip").transform;
+    Transform& end = obj("Top/Mid/Leaf/Tip/End").transform;
+    expectSamePose(s, end);  // read, so every value is kept
+    expectSamePose(s, tip);
     expectSamePose(s, leaf);
-    version = leaf.poseVersion();
-    expectSamePose(s, leaf);  // reading changes nothing
-    EXPECT_EQ(leaf.poseVersion(), version);
+    uint32_t version = tip.poseVersion();
+    leaf.setLocalPosition(leaf.localPosition());  // the same value is no change
+    EXPECT_EQ(tip.poseVersion(), version);
+    c.change(*this);
+    EXPECT_NE(tip.poseVersion(), version);
+    expectSamePose(s, end);  // the end first: the bones between may still be dirty
+    expectSamePose(s, tip);
+    expectSamePose(s, leaf);
+    version = tip.poseVersion();
+    expectSamePose(s, tip);  // reading changes nothing
+    EXPECT_EQ(tip.poseVersion(), version);
   }
 }
 
 // A turn about the vertical alone takes a shorter way to its quaternion: it must land on the very
 // bits of the full three-turn one.
 TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
-  const Vec3 turns[] = {{0, 0, 0}, {0, 37.5f, 0}, {0, -179.9f, 0}, {0, 720.25f, 0}, {0, 1e-7f, 0},
-                        {-0.0f, 12, 0}, {0, 12, -0.0f}, {3, 12, 0}};
+  // Every sign of the half angle's sine and cosine, zero turns of either sign, the tiniest turn.
+  const Vec3 turns[] = {{0, 0, 0},      {0, -0.0f, 0},   {0, 37.5f, 0},   {0, -179.9f, 0}, {0, 300, 0},
+                        {0, -300, 0},   {0, 720.25f, 0}, {0, 360, 0},     {0, 1e-7f, 0},   {0, -1e-30f, 0},
+                        {-0.0f, 12, 0}, {0, 12, -0.0f},  {3, 12, 0}};
   for (const Vec3& turn : turns) {
     SCOPED_TRACE(testing::Message() << turn.x << " " << turn.y << " " << turn.z);
     Scene& s = load(kTransformChain);
@@ -141,6 +202,91 @@ TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
     mid.setEulerAngles(turn);
     twin.setRotation(quatFromEuler(turn));
     EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
+  }
+}
+
+// Whether an object is active in the hierarchy is kept between asks: every change of an object's
+// own flag, of a parent's, or of the parent itself must show at once, all the way down.
+TEST_F(TransformCacheTest, KeptActivityFollowsFlagsAndParents) {
+  struct Case {
+    const char* name;
+    std::function<void(TransformCacheTest&)> change;
+    bool leafActive;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&) {}, true},
+      {"the root switched off", [](auto& t) { t.obj("Top").setActive(false); }, false},
+      {"the root off and on again",
+       [](auto& t) {
+         t.obj("Top").setActive(false);
+         (void)t.obj("Top/Mid/Leaf").activeInHierarchy();
+         t.obj("Top").setActive(true);
+       },
+       true},
+      {"moved below an inactive object",
+       [](auto& t) {
+         t.obj("Other").setActive(false);
+         t.obj("Top/Mid").transform.setParent(&t.obj("Other").transform);
+       },
+       false},
+      {"moved out from below an inactive one",
+       [](auto& t) {
+         t.obj("Top").setActive(false);
+         (void)t.obj("Top/Mid/Leaf").activeInHierarchy();
+         t.obj("Top/Mid").transform.setParent(&t.obj("Other").transform);
+       },
+       true},
+      {"the middle switched off, then the root",
+       [](auto& t) {
+         t.obj("Top/Mid").setActive(false);
+         t.obj("Top").setActive(false);
+         t.obj("Top/Mid").setActive(true);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kTransformChain);
+    GameObject& leaf = obj("Top/Mid/Leaf");
+    Transform* other = &obj("Other").transform;
+    EXPECT_TRUE(leaf.activeInHierarchy());  // asked, so kept
+    c.change(*this);
+    EXPECT_EQ(leaf.activeInHierarchy(), c.leafActive);
+    bool walked = leaf.activeSelf();
+    for (Transform* t = leaf.transform.parent(); t; t = t->parent()) walked = walked && t->gameObject().activeSelf();
+    EXPECT_EQ(leaf.activeInHierarchy(), walked);
+    EXPECT_EQ(leaf.transform.root() == other, std::string(c.name).find("moved") == 0);
+  }
+}
+
+// Whether a component casts to the type asked for is kept per dynamic type: asked again and
+// again, in any order, a look-up must find exactly what a cast finds.
+TEST_F(TransformCacheTest, ComponentLookUpsByBaseClassFindWhatACastFinds) {
+  load(R"({"objects": [
+    {"name": "Box", "components": [{"type": "Recorder"}, {"type": "BoxCollider"}]},
+    {"name": "Ball", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]},
+    {"name": "Plain", "components": [{"type": "Recorder"}]}
+  ]})");
+  struct Case {
+    const char* object;
+    const char* asked;
+    std::function<Component*(GameObject&)> find;
+    const char* expected;  // the type found, or "" for none
+  };
+  auto collider = [](GameObject& o) -> Component* { return o.getComponent<Collider>(); };
+  auto body = [](GameObject& o) -> Component* { return o.getComponent<Rigidbody>(); };
+  auto sphere = [](GameObject& o) -> Component* { return o.getComponent<SphereCollider>(); };
+  const Case cases[] = {
+      {"Box", "Collider", collider, "BoxCollider"},   {"Box", "Collider", collider, "BoxCollider"},
+      {"Ball", "Collider", collider, "SphereCollider"}, {"Plain", "Collider", collider, ""},
+      {"Box", "Rigidbody", body, ""},                  {"Ball", "Rigidbody", body, "Rigidbody"},
+      {"Box", "SphereCollider", sphere, ""},           {"Ball", "SphereCollider", sphere, "SphereCollider"},
+      {"Box", "Collider", collider, "BoxCollider"},   {"Plain", "Collider", collider, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.object << " asked for " << c.asked);
+    Component* found = c.find(obj(c.object));
+    EXPECT_EQ(found ? found->type().name : std::string(), c.expected);
   }
 }
 
