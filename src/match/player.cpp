@@ -90,18 +90,6 @@ inline uint32_t differ(Quat a, Quat b) {
 
 // ---- the body's frame ----
 
-Vec3 BodyFrame::positionOf(const Transform& t, bool worldIsLocal) {
-  return worldIsLocal ? t.localPosition() : t.position();
-}
-
-void BodyFrame::moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
-  if (worldIsLocal) {
-    t.setLocalPosition(world);
-  } else {
-    t.setPosition(world);
-  }
-}
-
 void BodyFrame::yaw(Transform& t, float degrees) {
   // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
   // the identity turns about x and z too, which change nothing.
@@ -111,30 +99,13 @@ void BodyFrame::yaw(Transform& t, float degrees) {
   t.setLocalRotation(glm::normalize(t.localRotation() * q));
 }
 
-BodyFrame BodyFrame::of(const Transform& t, bool worldIsLocal) {
-  BodyFrame f;
-  f.body = &t;
-  if (worldIsLocal) {
-    f.at = t.localPosition();
-    f.turn = t.localRotation();
-    f.direct = unitScale(t);
-  } else {
-    f.at = t.position();
-    f.turn = t.rotation();
-  }
-  return f;
-}
-
 Vec3 BodyFrame::toLocal(Vec3 world) const {
   return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world);
 }
 
 float BodyFrame::depth(Vec3 world) const {
   if (!direct) return body->inverseTransformPoint(world).z;
-  // The body's forward axis, the third column of its turn's matrix.
-  const Quat& q = turn;
-  Vec3 forward{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
-  return glm::dot(forward, world - at);
+  return glm::dot(forward(), world - at);
 }
 
 Vec3 BodyFrame::toWorld(Vec3 local) const { return direct ? turn * local + at : body->transformPoint(local); }
@@ -371,16 +342,12 @@ void Player::playSound(const std::string& clip) {
   if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(clip, 1.0f);
 }
 
-bool Player::bodyWorldIsLocal() const {
-  const Transform* p = transform().parent();
-  if (!p) return true;
-  if (p != restParent_ || p->poseVersion() != restParentVersion_) {
-    // Read so that the parent is clean: only then does its next change show in its version.
-    (void)p->position();
-    restParent_ = p;
-    restParentVersion_ = p->poseVersion();
-    restParentAtRest_ = BodyFrame::worldIsLocal(transform());
-  }
+bool Player::bodyWorldIsLocalAgain(const Transform* p) const {
+  // Read so that the parent is clean: only then does its next change show in its version.
+  (void)p->position();
+  restParent_ = p;
+  restParentVersion_ = p->poseVersion();
+  restParentAtRest_ = BodyFrame::worldIsLocal(transform());
   return restParentAtRest_;
 }
 

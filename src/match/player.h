@@ -37,14 +37,40 @@ struct BodyFrame {
   // At the root, or below a root at rest.
   static bool worldIsLocal(const Transform& t);
   static BodyFrame of(const Transform& t) { return of(t, worldIsLocal(t)); }
-  static BodyFrame of(const Transform& t, bool worldIsLocal);
+  static BodyFrame of(const Transform& t, bool worldIsLocal) {
+    BodyFrame f;
+    f.body = &t;
+    if (worldIsLocal) {
+      f.at = t.localPosition();
+      f.turn = t.localRotation();
+      const Vec3 s = t.localScale();
+      f.direct = s.x == 1 && s.y == 1 && s.z == 1;
+    } else {
+      f.at = t.position();
+      f.turn = t.rotation();
+    }
+    return f;
+  }
   // World position of t, and a move of it, through the shortcut when it holds.
-  static Vec3 positionOf(const Transform& t, bool worldIsLocal);
-  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal);
+  static Vec3 positionOf(const Transform& t, bool worldIsLocal) {
+    return worldIsLocal ? t.localPosition() : t.position();
+  }
+  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
+    if (worldIsLocal) {
+      t.setLocalPosition(world);
+    } else {
+      t.setPosition(world);
+    }
+  }
   // A turn about the vertical by `degrees` in the body's own frame, as rotate({0, degrees, 0}).
   static void yaw(Transform& t, float degrees);
 
-  Vec3 forward() const { return turn * kForward; }  // as Transform::forward()
+  // As Transform::forward(): the third column of the turn's matrix, which is what rotating
+  // (0, 0, 1) by the turn works out to, term for term.
+  Vec3 forward() const {
+    const Quat& q = turn;
+    return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+  }
   Vec3 toLocal(Vec3 world) const;                   // inverseTransformPoint
   // toLocal(world).z to rounding, for a test that decides nothing of the play.
   float depth(Vec3 world) const;
@@ -186,7 +212,13 @@ class Player final : public Component {
 
   // BodyFrame's shortcut for this body, looked at again only when the parent or its pose
   // version changes.
-  bool bodyWorldIsLocal() const;
+  bool bodyWorldIsLocal() const {
+    const Transform* p = transform().parent();
+    if (!p) return true;
+    if (p == restParent_ && p->poseVersion() == restParentVersion_) return restParentAtRest_;
+    return bodyWorldIsLocalAgain(p);
+  }
+  bool bodyWorldIsLocalAgain(const Transform* parent) const;
   BodyFrame body() const { return BodyFrame::of(transform(), bodyWorldIsLocal()); }
   Vec3 bodyAt() const { return BodyFrame::positionOf(transform(), bodyWorldIsLocal()); }
   void moveBody(Vec3 world) { BodyFrame::moveTo(transform(), world, bodyWorldIsLocal()); }
