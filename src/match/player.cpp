@@ -93,10 +93,11 @@ inline uint32_t differ(Quat a, Quat b) {
 void BodyFrame::yaw(Transform& t, float degrees) {
   // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
   // the identity turns about x and z too, which change nothing.
-  float a = glm::radians(degrees);
-  float s = std::sin(a * 0.5f);
-  Quat q(std::cos(a * 0.5f), 0.0f * s, 1.0f * s, 0.0f * s);
-  t.setLocalRotation(glm::normalize(t.localRotation() * q));
+  float a = glm::radians(degrees) * 0.5f;
+  float s = std::sin(a), c = std::cos(a);
+  // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
+  const Quat r = t.localRotation();
+  t.setLocalRotation(glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s)));
 }
 
 Vec3 BodyFrame::toLocal(Vec3 world) const {
@@ -359,7 +360,7 @@ void Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 15.0f;
-  bool toTheRight = f.toLocal(target).x > 0;
+  bool toTheRight = f.side(target) > 0;
   BodyFrame::yaw(t, toTheRight ? turn : -turn);
 }
 
@@ -386,9 +387,21 @@ void Player::MoveInsideLimits(float distanceToBall) {
   const BodyFrame f = body();
   Vec3 towardBall = normalizedOrZero(b->transform().position() - f.at);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
-  // Within 5 of the ball a player holds its ground rather than crowd the ball.
-  Vec3 offset = distanceToBall > 5.0f ? f.toLocal(leash) : Vec3(0);
-  if (glm::length(offset) < 1.5f) {
+  // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
+  // scale the way to the leash point is as long in the body's frame as in the world's, and the
+  // point need not go into the body's frame and back.
+  bool hold = distanceToBall <= 5.0f;
+  Vec3 target = leash;
+  if (!hold) {
+    if (f.direct) {
+      hold = glm::length(leash - f.at) < 1.5f;
+    } else {
+      Vec3 offset = f.toLocal(leash);
+      hold = glm::length(offset) < 1.5f;
+      target = f.toWorld(offset);
+    }
+  }
+  if (hold) {
     if (currentAcceleration > 0) {
       glideStep();
       SelectWalkOrPlay(currentAcceleration);
@@ -398,7 +411,7 @@ void Player::MoveInsideLimits(float distanceToBall) {
     }
     return;
   }
-  TurnControlPlayer(f, f.toWorld(offset));
+  TurnControlPlayer(f, target);
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);

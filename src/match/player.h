@@ -71,7 +71,14 @@ struct BodyFrame {
     const Quat& q = turn;
     return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
   }
-  Vec3 toLocal(Vec3 world) const;                   // inverseTransformPoint
+  // As Transform::right(): the first column.
+  Vec3 right() const {
+    const Quat& q = turn;
+    return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
+  }
+  Vec3 toLocal(Vec3 world) const;  // inverseTransformPoint
+  // toLocal(world).x to rounding: which side of the body a point lies.
+  float side(Vec3 world) const { return direct ? glm::dot(right(), world - at) : toLocal(world).x; }
   // toLocal(world).z to rounding, for a test that decides nothing of the play.
   float depth(Vec3 world) const;
   Vec3 toWorld(Vec3 local) const;  // transformPoint

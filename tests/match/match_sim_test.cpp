@@ -99,7 +99,7 @@ TEST_F(MatchSimTest, ASeededMatchHashesToItsRecordedValue) {
   }
   // Any change to the game's rules, the scene or the physics moves this value: record the new
   // one then. A value that differs between two runs or builds of the same code is a fault.
-  EXPECT_EQ(hashPositions(*e.scene()), 2357780388777220114ull);
+  EXPECT_EQ(hashPositions(*e.scene()), 10831329996709127341ull);
 }
 
 }  // namespace

@@ -62,8 +62,11 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
     expectNearVec(f.at, t.position(), std::string(c.name) + ": position");
     EXPECT_TRUE(sameTurn(f.turn, t.rotation())) << c.name;
     expectNearVec(f.forward(), t.forward(), std::string(c.name) + ": forward");
+    expectNearVec(f.right(), t.right(), std::string(c.name) + ": right");
     for (Vec3 p : points) {
       expectNearVec(f.toLocal(p), t.inverseTransformPoint(p), std::string(c.name) + ": local point");
+      EXPECT_NEAR(f.side(p), t.inverseTransformPoint(p).x, kFrameTolerance) << c.name << ": side";
+      EXPECT_NEAR(f.depth(p), t.inverseTransformPoint(p).z, kFrameTolerance) << c.name << ": depth";
       expectNearVec(f.toWorld(p), t.transformPoint(p), std::string(c.name) + ": world point");
     }
     BodyFrame::moveTo(body.transform, {5, 0.25f, -6}, BodyFrame::worldIsLocal(t));
