@@ -2,6 +2,7 @@
 // taking the ball on contact, ending a pass in flight at the first touch, keeping clear of
 // scenery and other players, and the shot-power and stamina bars over the controlled player.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "match/ball.h"
@@ -208,9 +209,21 @@ void Player::drawBar(Vec3 world, float width, float height, const std::string& t
   Camera* camera = Camera::main();
   if (!camera) return;
   Gui& gui = Engine::current().gui;
-  Vec3 p = camera->worldToScreenPoint(world, gui.screen);
-  if (p.z <= 0) return;  // behind the camera
-  // The camera already counts y downward from the top, as the drawing does.
+  // The camera's projection of the point, taken apart: into the camera's frame by its inverse
+  // turn, then the perspective's two scales and the divide by depth, instead of two 4x4
+  // matrices built and inverted for one point.
+  const Transform& lens = camera->transform();
+  Vec3 eye = lens.inverseTransformDirection(world - lens.position());
+  float depth = eye.z;
+  if (depth <= 0) return;  // behind the camera
+  Vec2 p{0, 0};
+  if (depth >= 1e-6f) {
+    float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    float aspect = gui.screen.x / gui.screen.y;
+    float ndcX = eye.x / (aspect * tanHalf) / depth, ndcY = eye.y / tanHalf / depth;
+    // Counted from the top down, as the drawing does.
+    p = {(ndcX * 0.5f + 0.5f) * gui.screen.x, (1 - (ndcY * 0.5f + 0.5f)) * gui.screen.y};
+  }
   gui.drawTexture(Vec4(p.x - 30, p.y, width, height), texture, tint);
 }
 
