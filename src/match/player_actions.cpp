@@ -179,14 +179,15 @@ void Player::pushOut(const Collision& c) {
 void Player::onGui() {
   fb::Ball* b = ball();
   if (!b) return;
-  Input& in = Engine::current().input;
-  if (!shootKey_.valid()) shootKey_ = in.key("x");
   bool holds = b->owner.get() == &gameObject();
   bool controlled = b->inputPlayer.get() == &gameObject();
-  // Both bars belong to the player holding the ball or controlled: the others draw nothing.
+  // Both bars belong to the player holding the ball or controlled: the others draw nothing,
+  // and look at nothing else.
   if (!holds && !controlled) return;
   // The bars are play-time HUD: after the final whistle the result panel has the screen.
   if (const CoreGame* c = controller(); c && c->end) return;
+  Input& in = Engine::current().input;
+  if (!shootKey_.valid()) shootKey_ = in.key("x");
   const Vec3 head = headPosition();
   bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
   if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
