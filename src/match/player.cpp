@@ -273,7 +273,7 @@ void Player::stepState() {
       if (isHuman()) Case_Controlling();
       break;
     case Player_State::MOVE_AUTOMATIC:
-      moveAutomatic();
+      moveAutomatic(b);
       break;
     case Player_State::STOLE_BALL:
       stealBall();
@@ -381,11 +381,9 @@ void Player::PlayerComeBack() {
   runStep(kHomeRunFactor, Speed);
 }
 
-void Player::MoveInsideLimits(float distanceToBall) {
-  fb::Ball* b = ball();
-  if (!b) return;
+void Player::MoveInsideLimits(fb::Ball& b, float distanceToBall) {
   const BodyFrame f = body();
-  Vec3 towardBall = normalizedOrZero(b->transform().position() - f.at);
+  Vec3 towardBall = normalizedOrZero(b.transform().position() - f.at);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
   // scale the way to the leash point is as long in the body's frame as in the world's, and the
@@ -474,14 +472,13 @@ void Player::Case_Controlling() {
   }
 }
 
-void Player::moveAutomatic() {
+void Player::moveAutomatic(fb::Ball* b) {
   timeToWaitStole = 0;
-  fb::Ball* b = ball();
   Vec3 at = bodyAt();
   if (distance(at, initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack();
   } else if (b) {
-    MoveInsideLimits(distance(at, b->transform().position()));
+    MoveInsideLimits(*b, distance(at, b->transform().position()));
   }
 }
 
@@ -618,10 +615,11 @@ void Player::waitForPass() {
 
 void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
-  followPossession();
+  fb::Ball* b = ball();
+  followPossession(b);
   // Neither following possession nor turning the head moves the body.
   const BodyFrame f = body();
-  lookAtBall(f);
+  lookAtBall(f, b);
   Transform& t = transform();
   if (f.at.y != altura) moveBody({f.at.x, altura, f.at.z});
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
@@ -632,8 +630,7 @@ void Player::onLateFrame() {
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 
-void Player::followPossession() {
-  fb::Ball* b = ball();
+void Player::followPossession(fb::Ball* b) {
   GameObject* holder = b ? b->owner.get() : nullptr;
   if (holder != &gameObject()) restoreCapsuleHeight();
   if (!holder || holder->tag != gameObject().tag) {
@@ -646,8 +643,7 @@ void Player::followPossession() {
   initialPosition.z = holder->transform.position().z + holder->transform.forward().z * ahead;
 }
 
-void Player::lookAtBall(const BodyFrame& f) {
-  fb::Ball* b = ball();
+void Player::lookAtBall(const BodyFrame& f, fb::Ball* b) {
   GameObject* head = headTransform.get();
   if (!b || !head || state == Player_State::STOLE_BALL) return;
   Vec3 ballAt = b->transform().position();

@@ -179,19 +179,20 @@ class Player final : public Component {
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack();
-  void MoveInsideLimits(float distanceToBall);
+  void MoveInsideLimits(fb::Ball& b, float distanceToBall);
   void Case_Controlling();
   void Case_Oponent_Attack();
   bool SomeoneInFront() const;
   void stepState();
-  void moveAutomatic();
+  void moveAutomatic(fb::Ball* b);  // the ball stepState found
   void stealBall();
   void slide();
   void waitForPass();
   void celebrate(Clip clip);
   bool endOfMatch();
-  void followPossession();
-  void lookAtBall(const BodyFrame& f);
+  // The ball found once for the late step, or nullptr.
+  void followPossession(fb::Ball* b);
+  void lookAtBall(const BodyFrame& f, fb::Ball* b);
 
   // Shorthands of the movement model.
   void accelerate();
