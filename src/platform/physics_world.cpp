@@ -235,15 +235,22 @@ bool movesOnly(const btTransform& t) {
 // the pose's element plus the two others of its row times zero: the element itself, but a zero
 // comes out negative only when all three elements of its row are negative (a product with zero
 // takes its factor's sign); adding +0 to every element of any other row makes its zeros positive.
-btTransform shiftedPose(const btTransform& pose, const BodyRecord& r) {
-  if (!r.shiftMovesOnly) return pose * r.shift;
-  btMatrix3x3 basis = pose.getBasis();
-  for (int i = 0; i < 3; ++i) {
-    btVector3& row = basis[i];
-    if (std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z())) continue;
-    row.setValue(row.x() + 0.0f, row.y() + 0.0f, row.z() + 0.0f);
+// Written into `out` (not `pose`).
+inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, const BodyRecord& r, btTransform& out) {
+  if (!r.shiftMovesOnly) {
+    out = pose * r.shift;
+    return;
   }
-  return btTransform(basis, pose(r.shift.getOrigin()));
+  out.setOrigin(pose(r.shift.getOrigin()));
+  btMatrix3x3& basis = out.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    const btVector3& from = pose.getBasis()[i];
+    if (std::signbit(from.x()) && std::signbit(from.y()) && std::signbit(from.z())) {
+      basis[i] = from;
+    } else {
+      basis[i].setValue(from.x() + 0.0f, from.y() + 0.0f, from.z() + 0.0f);
+    }
+  }
 }
 
 const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
@@ -1007,16 +1014,16 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     return;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  btTransform t(toBt(unit), toBt(position));
   r->rotation = unit;
-  if (r->shifted) {
-    r->pose = t;
-    t = shiftedPose(t, *r);
-  }
-  r->body->setWorldTransform(t);
+  // Written in place: the same operations as building the transform and copying it over.
+  btTransform& world = r->body->getWorldTransform();
+  btTransform& pose = r->shifted ? r->pose : world;
+  pose.getBasis().setRotation(toBt(unit));
+  pose.setOrigin(toBt(position));
+  if (r->shifted) shiftedPose(pose, *r, world);
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
-  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
+  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
   if (r->enabled) impl_->markStale(*r);
   r->boundsKnown = false;
@@ -1488,7 +1495,8 @@ bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rota
   r.shift = toBt(shift, glm::quat(1, 0, 0, 0));
   r.shiftMovesOnly = movesOnly(r.shift);
   btTransform pose = toBt(position, rotation);
-  btTransform ours = shiftedPose(pose, r);
+  btTransform ours;
+  shiftedPose(pose, r, ours);
   btTransform bullet = pose * r.shift;
   return r.shiftMovesOnly && std::memcmp(&ours, &bullet, sizeof(btTransform)) == 0;
 }
