@@ -392,6 +392,21 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
   void saveKinematicState(btScalar) override {}
 
+  // No body has a motion state, so Bullet's pass over the bodies to feed them is skipped.
+  void synchronizeMotionStates() override {}
+
+  // Bullet's pass, without its damping when a body has none (its only kind: drag is applied in
+  // beginStep), which scales the velocities by pow(1, dt) = 1 and leaves every bit as it was.
+  // Bodies are made without Bullet's additional damping.
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject()) continue;
+      if (b->getLinearDamping() != 0 || b->getAngularDamping() != 0) b->applyDamping(dt);
+      b->predictIntegratedTransform(dt, b->getInterpolationWorldTransform());
+    }
+  }
+
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
