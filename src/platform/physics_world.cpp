@@ -385,12 +385,58 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
 // body. They would also show up among the manifolds without shape ids.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    awake_.reserve(kEventReserve);
+  }
   void createPredictiveContacts(btScalar) override {}
 
   // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
   // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
   void saveKinematicState(btScalar) override {}
+
+  // Bullet's box pass, in its order, over the objects that can be awake: every one not static, and
+  // a static one only if something woke it (static bodies sleep from when they join the world).
+  // The scenery no longer costs a look per step. The list follows every change of the world's
+  // objects and every wake-up of a static body in the world (staticWoken).
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    if (awakeListStale_) {
+      awakeListStale_ = false;
+      awake_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticObject() || o->isActive()) awake_.push_back(o);
+      }
+    }
+    for (btCollisionObject* o : awake_)
+      if (o->isActive()) updateSingleAabb(o);
+  }
+  void staticWoken() { awakeListStale_ = true; }
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
 
   // No body has a motion state, so Bullet's pass over the bodies to feed them is skipped.
   void synchronizeMotionStates() override {}
@@ -421,6 +467,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     }
     btDiscreteDynamicsWorld::integrateTransforms(dt);
   }
+
+ private:
+  std::vector<btCollisionObject*> awake_;  // in the world's order
+  bool awakeListStale_ = true;
+
+ public:
 };
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
@@ -712,6 +764,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
   // swept sphere follow the new size.
   configureBody(r);
+  if (r.kind == BodyKind::Static) world.staticWoken();  // configureBody sets every body awake
   // Bullet keeps a pair's contact points in the shapes' own frames and drops one only when the
   // bodies move apart, so a point on the old surface would outlive a shrink: the pairs start
   // over from what the shapes touch now.
