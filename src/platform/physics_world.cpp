@@ -235,15 +235,22 @@ bool movesOnly(const btTransform& t) {
 // the pose's element plus the two others of its row times zero: the element itself, but a zero
 // comes out negative only when all three elements of its row are negative (a product with zero
 // takes its factor's sign); adding +0 to every element of any other row makes its zeros positive.
-btTransform shiftedPose(const btTransform& pose, const BodyRecord& r) {
-  if (!r.shiftMovesOnly) return pose * r.shift;
-  btMatrix3x3 basis = pose.getBasis();
-  for (int i = 0; i < 3; ++i) {
-    btVector3& row = basis[i];
-    if (std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z())) continue;
-    row.setValue(row.x() + 0.0f, row.y() + 0.0f, row.z() + 0.0f);
+// Written into `out` (not `pose`).
+inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, const BodyRecord& r, btTransform& out) {
+  if (!r.shiftMovesOnly) {
+    out = pose * r.shift;
+    return;
   }
-  return btTransform(basis, pose(r.shift.getOrigin()));
+  out.setOrigin(pose(r.shift.getOrigin()));
+  btMatrix3x3& basis = out.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    const btVector3& from = pose.getBasis()[i];
+    if (std::signbit(from.x()) && std::signbit(from.y()) && std::signbit(from.z())) {
+      basis[i] = from;
+    } else {
+      basis[i].setValue(from.x() + 0.0f, from.y() + 0.0f, from.z() + 0.0f);
+    }
+  }
 }
 
 const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
@@ -378,12 +385,73 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
 // body. They would also show up among the manifolds without shape ids.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    awake_.reserve(kEventReserve);
+  }
   void createPredictiveContacts(btScalar) override {}
 
   // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
   // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
   void saveKinematicState(btScalar) override {}
+
+  // Bullet's box pass, in its order, over the objects that can be awake: every one not static, and
+  // a static one only if something woke it (static bodies sleep from when they join the world).
+  // The scenery no longer costs a look per step. The list follows every change of the world's
+  // objects and every wake-up of a static body in the world (staticWoken).
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    if (awakeListStale_) {
+      awakeListStale_ = false;
+      awake_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticObject() || o->isActive()) awake_.push_back(o);
+      }
+    }
+    for (btCollisionObject* o : awake_)
+      if (o->isActive()) updateSingleAabb(o);
+  }
+  void staticWoken() { awakeListStale_ = true; }
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    awakeListStale_ = true;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+
+  // No body has a motion state, so Bullet's pass over the bodies to feed them is skipped.
+  void synchronizeMotionStates() override {}
+
+  // Bullet's pass, without its damping when a body has none (its only kind: drag is applied in
+  // beginStep), which scales the velocities by pow(1, dt) = 1 and leaves every bit as it was.
+  // Bodies are made without Bullet's additional damping.
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject()) continue;
+      if (b->getLinearDamping() != 0 || b->getAngularDamping() != 0) b->applyDamping(dt);
+      b->predictIntegratedTransform(dt, b->getInterpolationWorldTransform());
+    }
+  }
 
   // Between the solver and the move: speed limits hold for the step that would break them.
   void integrateTransforms(btScalar dt) override {
@@ -399,6 +467,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     }
     btDiscreteDynamicsWorld::integrateTransforms(dt);
   }
+
+ private:
+  std::vector<btCollisionObject*> awake_;  // in the world's order
+  bool awakeListStale_ = true;
+
+ public:
 };
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
@@ -690,6 +764,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
   // swept sphere follow the new size.
   configureBody(r);
+  if (r.kind == BodyKind::Static) world.staticWoken();  // configureBody sets every body awake
   // Bullet keeps a pair's contact points in the shapes' own frames and drops one only when the
   // bodies move apart, so a point on the old surface would outlive a shrink: the pairs start
   // over from what the shapes touch now.
@@ -1007,16 +1082,16 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     return;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  btTransform t(toBt(unit), toBt(position));
   r->rotation = unit;
-  if (r->shifted) {
-    r->pose = t;
-    t = shiftedPose(t, *r);
-  }
-  r->body->setWorldTransform(t);
+  // Written in place: the same operations as building the transform and copying it over.
+  btTransform& world = r->body->getWorldTransform();
+  btTransform& pose = r->shifted ? r->pose : world;
+  pose.getBasis().setRotation(toBt(unit));
+  pose.setOrigin(toBt(position));
+  if (r->shifted) shiftedPose(pose, *r, world);
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
-  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(t);
+  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
   if (r->enabled) impl_->markStale(*r);
   r->boundsKnown = false;
@@ -1488,7 +1563,8 @@ bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rota
   r.shift = toBt(shift, glm::quat(1, 0, 0, 0));
   r.shiftMovesOnly = movesOnly(r.shift);
   btTransform pose = toBt(position, rotation);
-  btTransform ours = shiftedPose(pose, r);
+  btTransform ours;
+  shiftedPose(pose, r, ours);
   btTransform bullet = pose * r.shift;
   return r.shiftMovesOnly && std::memcmp(&ours, &bullet, sizeof(btTransform)) == 0;
 }

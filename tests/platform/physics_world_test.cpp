@@ -252,6 +252,57 @@ TEST(PhysicsWorld, TriggerReportsOneEnterAndOneExitForTheBallOnly) {
   for (const Case& c : cases) check(c);
 }
 
+// Boxes are refreshed only for the bodies that can be awake; a body that joins the world, returns
+// to it, turns kinematic or is reordered by a removal must still meet the ball it walks onto.
+TEST(PhysicsWorld, WalkingBodyMeetsBallAfterTheWorldChanged) {
+  enum class Change { CreatedLate, ReEnabled, AfterRemoval, TurnedKinematic };
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case cases[] = {
+      {"created after the first steps", Change::CreatedLate},
+      {"disabled and enabled again", Change::ReEnabled},
+      {"after an earlier body was destroyed", Change::AfterRemoval},
+      {"turned kinematic from dynamic", Change::TurnedKinematic},
+  };
+  constexpr uint64_t kWalker = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    addGround(w);
+    addBall(w, {3, kBallRadius, 0});
+    BodyId post = w.createBody(bodyDesc(BodyKind::Static, {-5, 1, 5}, {box({0.1f, 1, 0.1f})}, 300));
+    stepN(w, 2);
+    bool dynamicFirst = c.change == Change::TurnedKinematic;
+    BodyDesc d = bodyDesc(dynamicFirst ? BodyKind::Dynamic : BodyKind::Kinematic, {0, 0.95f, 0},
+                          {capsule(0.3f, 1.8f)}, kWalker);
+    d.useGravity = false;
+    BodyId walker = w.createBody(d);
+    if (c.change == Change::ReEnabled) {
+      stepN(w, 1);
+      w.setEnabled(walker, false);
+      stepN(w, 1);
+      w.setEnabled(walker, true);
+    }
+    if (c.change == Change::AfterRemoval) w.destroyBody(post);
+    if (c.change == Change::TurnedKinematic) {
+      stepN(w, 1);
+      w.setKinematic(walker, true);
+      w.setTransform(walker, {0, 0.95f, 0}, glm::quat(1, 0, 0, 0));
+    }
+    stepN(w, 1);
+    bool met = false;
+    for (int i = 1; i <= 30 && !met; ++i) {
+      w.setTransform(walker, {0.1f * static_cast<float>(i), 0.95f, 0}, glm::quat(1, 0, 0, 0));
+      w.step(kDt);
+      for (const ContactEvent& e : w.contacts())
+        met = met || (e.phase == ContactPhase::Start && e.userA + e.userB == kWalker + kBallUser);
+    }
+    EXPECT_TRUE(met);
+  }
+}
+
 TEST(PhysicsWorld, BallHeldKinematicThenThrownDynamic) {
   PhysicsWorld w;
   addGround(w);
