@@ -22,8 +22,9 @@ class SlotTable {
   }
   Id acquire(void* ptr);
   void release(Id id);
+  // A slot's generation is never 0, so an empty id (generation 0) matches none.
   void* resolve(Id id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    if (id.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.index];
     return s.generation == id.generation ? s.ptr : nullptr;
   }
