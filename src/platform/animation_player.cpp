@@ -165,7 +165,7 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
     ClipState& clip = clips_[i];
     clip.epochAtUpdate_ = clip.epoch_;
     playing_.push_back(static_cast<std::uint32_t>(i));
-    advanceFade(clip, dt);
+    if (clip.fading_) advanceFade(clip, dt);
   });
   // By index: a handler adding a clip may move the list.
   for (std::size_t k = 0, n = playing_.size(); k < n; ++k) {
@@ -243,12 +243,25 @@ void AnimationPlayer::advanceFade(ClipState& clip, float dt) {
 }
 
 void AnimationPlayer::advanceClip(std::size_t index, float dt, EventFn onEvent) {
-  const float step = dt * clips_[index].speed_;
+  ClipState& clip = clips_[index];
+  const float step = dt * clip.speed_;
   if (!(step > 0)) return;
-  if (clips_[index].wrap_ == WrapMode::Loop) {
-    advanceLoop(index, step, onEvent);
+  // Most clips fire nothing (no events, or fading out): the time just moves, as the loops
+  // below move it when they find no event to call.
+  if (clip.wrap_ == WrapMode::Loop) {
+    if (clip.firesEvents()) return advanceLoop(index, step, onEvent);
+    const float end = clip.time_ + step;
+    clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
+    clip.fresh_ = false;
+    return;
+  }
+  if (clip.firesEvents()) return advanceToEnd(index, step, onEvent);
+  const float to = std::min(clip.time_ + step, clip.length_);
+  clip.fresh_ = false;
+  if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {
+    stopClip(clip);
   } else {
-    advanceToEnd(index, step, onEvent);
+    clip.time_ = to;
   }
 }
 
