@@ -85,11 +85,10 @@ void MenuNavigator::collect(Scene& scene) {
   // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
   for (const Element& e : elements_)
-    if (GameObject* o = e.object.get())
-      if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
+    if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = e.object;
   for (const Element& e : elements_) {
-    GameObject* o = e.object.get();
-    if (!o || !o->activeInHierarchy() || !isUnder(*o, modal)) continue;
+    GameObject* o = e.object;
+    if (!o->activeInHierarchy() || !isUnder(*o, modal)) continue;
     if (UIButton* b = e.button; b && b->isActiveAndEnabled() && b->interactable) {
       candidates_.push_back(b);
       if (b->isBack) back_ = b;  // the last one drawn is on top
