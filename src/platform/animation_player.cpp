@@ -18,8 +18,6 @@ int viewLength(std::string_view s) { return static_cast<int>(s.size()); }
 
 }  // namespace
 
-void ClipState::setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
-
 void ClipState::setTime(float seconds) {
   time_ = fitTime(seconds);
   ++epoch_;
@@ -160,6 +158,22 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
   // update whichever clip it belongs to.
   // Only the clips playing now can advance below (whatever starts a clip changes its epoch), so
   // they are noted here and the rest, most of a player's clips, are passed over once.
+  if (enabledBits_.size() == 1) {
+    // A player of up to 64 clips (all of them in play): the clips playing now are one word.
+    const std::uint64_t playing = enabledBits_[0];
+    for (std::uint64_t bits = playing; bits != 0; bits &= bits - 1) {
+      ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+      clip.epochAtUpdate_ = clip.epoch_;
+      if (clip.fading_) advanceFade(clip, dt);
+    }
+    for (std::uint64_t bits = playing; bits != 0; bits &= bits - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+      const ClipState& clip = clips_[i];
+      if (clip.enabled_ && clip.epoch_ == clip.epochAtUpdate_) advanceClip(i, dt, onEvent);
+    }
+    updating_ = false;
+    return;
+  }
   playing_.clear();
   forEachEnabled([&](std::size_t i) {
     ClipState& clip = clips_[i];
