@@ -156,8 +156,10 @@ void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
       if (c == f) return true;
     return false;
   };
-  if (!focus_ || !isCandidate(focus_.get())) {
-    Component* next = candidates_.empty() ? nullptr : candidates_.front();
+  if (candidates_.empty()) {
+    setFocus(nullptr);  // nothing shown to focus, nor anything of the history
+  } else if (!focus_ || !isCandidate(focus_.get())) {
+    Component* next = candidates_.front();
     for (int i = 1; i <= kHistory; ++i) {
       Component* h = history_[(historyNext_ - i + kHistory) % kHistory].get();
       if (h && isCandidate(h)) {
