@@ -44,17 +44,27 @@ Vec2 stickAlong(Vec3 d) {
   return {glm::dot(d, right), glm::dot(d, forward)};
 }
 
-void Autopilot::steerTo(Engine& e, Vec3 from, Vec3 to) {
+void Autopilot::setStick(Vec2 stick) {
+  input_->setAxis(horizontal_, stick.x, InputSource::Script);
+  input_->setAxis(vertical_, stick.y, InputSource::Script);
+}
+
+void Autopilot::steerTo(Vec3 from, Vec3 to) {
   Vec3 d = to - from;
   d.y = 0;
-  Vec2 stick = glm::length(d) < 0.2f ? Vec2(0) : stickAlong(d);
-  e.input.setAxis("Horizontal", stick.x);
-  e.input.setAxis("Vertical", stick.y);
+  setStick(glm::length(d) < 0.2f ? Vec2(0) : stickAlong(d));
 }
 
 void Autopilot::drive(Engine& e) {
   Input& in = e.input;
-  in.setKey("z", false);
+  if (input_ != &in) {
+    input_ = &in;
+    horizontal_ = in.axis("Horizontal");
+    vertical_ = in.axis("Vertical");
+    pass_ = in.key("z");
+    shoot_ = in.key("x");
+  }
+  in.setKey(pass_, false);
   if (released_) {
     released_ = false;
   }
@@ -63,9 +73,8 @@ void Autopilot::drive(Engine& e) {
   Ball* ball = core ? core->Ball.get() : nullptr;
   GameObject* me = ball ? ball->inputPlayer.get() : nullptr;
   if (!core || !ball || !me || core->state != InGameState::PLAYING || core->end) {
-    in.setAxis("Horizontal", 0);
-    in.setAxis("Vertical", 0);
-    in.setKey("x", false);
+    setStick(Vec2(0));
+    in.setKey(shoot_, false);
     shootHold_ = 0;
     return;
   }
@@ -82,33 +91,33 @@ void Autopilot::drive(Engine& e) {
     if (GameObject* keeper = core->GoalKeeper_Opponent.get()) aim.x = keeper->transform.position().x > 0 ? -1.0f : 1.0f;
     if (enemy && enemyDistance < 4 && toGoal > kShootRange)
       aim.x += (enemy->transform.position().x > pos.x ? -4.0f : 4.0f);
-    steerTo(e, pos, aim);
+    steerTo(pos, aim);
     if (shootHold_ > 0 || toGoal < kShootRange) {
       if (++shootHold_ <= kShootHoldFrames) {
-        in.setKey("x", true);
+        in.setKey(shoot_, true);
       } else {
-        in.setKey("x", false);
+        in.setKey(shoot_, false);
         shootHold_ = 0;
         released_ = true;
       }
       return;
     }
     if (enemy && enemyDistance < kPressureRange && passCooldown_ == 0) {
-      in.setKey("z", true);
+      in.setKey(pass_, true);
       passCooldown_ = 40;
     }
     return;
   }
   // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
   shootHold_ = 0;
-  in.setKey("x", false);
+  in.setKey(shoot_, false);
   Vec3 lead = ballPos;
   if (Rigidbody* body = ball->body()) lead += body->velocity() * 0.25f;
-  steerTo(e, pos, lead);
+  steerTo(pos, lead);
   GameObject* owner = ball->owner.get();
   bool enemyHasIt = owner && owner->tag == "OponentTeam";
   if (enemyHasIt && glm::length(owner->transform.position() - pos) < kTackleRange && passCooldown_ == 0) {
-    in.setKey("z", true);
+    in.setKey(pass_, true);
     passCooldown_ = 60;
   }
 }

@@ -21,7 +21,12 @@ class Autopilot {
   void drive(Engine& engine);
 
  private:
-  void steerTo(Engine& e, Vec3 from, Vec3 to);
+  void steerTo(Vec3 from, Vec3 to);
+  void setStick(Vec2 stick);
+  // The input slots it drives, named once per Input (slots are never removed).
+  Input* input_ = nullptr;
+  AxisId horizontal_, vertical_;
+  KeyId pass_, shoot_;
   int shootHold_ = 0;      // frames the shoot key has been held
   int passCooldown_ = 0;   // frames until the pass key may be pressed again
   bool released_ = false;  // the shoot key went up last frame

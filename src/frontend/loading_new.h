@@ -20,7 +20,7 @@ class loadingnew : public Component {
   void onFrame() override;
 
  private:
-  char label_[8] = {};
+  char label_[16] = {};  // room for any int and the per cent sign
 };
 
 void registerloadingnew();

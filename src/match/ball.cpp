@@ -109,8 +109,8 @@ float BallFrame::length(Vec3 p) const {
 float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {
-  const SphereCollider* sphere = findComponent<SphereCollider>(gameObject());
-  return sphere ? sphere->radius : 0.0f;
+  if (!sphere_) sphere_ = findComponent<SphereCollider>(gameObject());
+  return sphere_ ? sphere_->radius : 0.0f;
 }
 
 void Ball::onFrame() {

@@ -13,6 +13,7 @@ namespace fb {
 
 class CoreGame;
 class Player;
+class SphereCollider;
 
 // Lengths of world points in a ball's own frame, its pose read once for a scan over players.
 // A ball at the top of the scene with a uniform scale has a frame that is the world turned and
@@ -103,6 +104,7 @@ class Ball final : public Component {
 
   Ref<GameObject> playerPressing_;
   mutable Rigidbody* body_ = nullptr;
+  mutable const SphereCollider* sphere_ = nullptr;  // found once, like the body
   AxisId vertical_, horizontal_;
   KeyId passKey_, shootKey_;
   ButtonId fire1_, fire2_;

@@ -340,25 +340,6 @@ void GoalKeeper::run(float speed) {
   currentAcceleration += accelerationValue * currentDeltaTime();
 }
 
-ClipId GoalKeeper::clipId(Clip c) const {
-  const Animation* a = animation();
-  return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
-}
-
-const ClipState* GoalKeeper::clipState(Clip c) const {
-  const Animation* a = animation();
-  return a ? a->player().clip(clipId(c)) : nullptr;
-}
-
-void GoalKeeper::play(Clip clip) {
-  if (Animation* a = animation()) a->player().play(clipId(clip));
-}
-
-bool GoalKeeper::playing(Clip clip) const {
-  const Animation* a = animation();
-  return a && a->player().isPlaying(clipId(clip));
-}
-
 void GoalKeeper::holdBall(Vec3 at, bool kinematic) {
   Rigidbody* body = ballBody();
   if (body && kinematic && !body->isKinematic()) body->setKinematic(true);

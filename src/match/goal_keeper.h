@@ -106,8 +106,22 @@ class GoalKeeper final : public Component {
       "gk_save_up", "gk_raise_ball", "gk_throw_up", "gk_clear_left_up", "gk_clear_left_down",
       "gk_clear_right_up", "gk_clear_right_down"};
   static Clip diveClip(GoalKeeper_State s);
-  ClipId clipId(Clip c) const;
-  const ClipState* clipState(Clip c) const;
+  // Inline: the keeper asks about its clips several times a frame.
+  ClipId clipId(Clip c) const {
+    const Animation* a = animation();
+    return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
+  }
+  const ClipState* clipState(Clip c) const {
+    const Animation* a = animation();
+    return a ? a->player().clip(clipId(c)) : nullptr;
+  }
+  void play(Clip clip) {
+    if (Animation* a = animation()) a->player().play(clipId(clip));
+  }
+  bool playing(Clip clip) const {
+    const Animation* a = animation();
+    return a && a->player().isPlaying(clipId(clip));
+  }
 
   void stepResting();
   void stepGoOrigin();
@@ -118,8 +132,6 @@ class GoalKeeper final : public Component {
   void stepDive();
   void release();
   void run(float speed);
-  void play(Clip clip);
-  bool playing(Clip clip) const;
   void holdBall(Vec3 at, bool kinematic);
   void faceCentre();
   void setCapsuleAxis(int direction);

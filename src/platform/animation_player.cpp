@@ -18,8 +18,6 @@ int viewLength(std::string_view s) { return static_cast<int>(s.size()); }
 
 }  // namespace
 
-void ClipState::setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
-
 void ClipState::setTime(float seconds) {
   time_ = fitTime(seconds);
   ++epoch_;
@@ -160,12 +158,28 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
   // update whichever clip it belongs to.
   // Only the clips playing now can advance below (whatever starts a clip changes its epoch), so
   // they are noted here and the rest, most of a player's clips, are passed over once.
+  if (enabledBits_.size() == 1) {
+    // A player of up to 64 clips (all of them in play): the clips playing now are one word.
+    const std::uint64_t playing = enabledBits_[0];
+    for (std::uint64_t bits = playing; bits != 0; bits &= bits - 1) {
+      ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+      clip.epochAtUpdate_ = clip.epoch_;
+      if (clip.fading_) advanceFade(clip, dt);
+    }
+    for (std::uint64_t bits = playing; bits != 0; bits &= bits - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+      const ClipState& clip = clips_[i];
+      if (clip.enabled_ && clip.epoch_ == clip.epochAtUpdate_) advanceClip(i, dt, onEvent);
+    }
+    updating_ = false;
+    return;
+  }
   playing_.clear();
   forEachEnabled([&](std::size_t i) {
     ClipState& clip = clips_[i];
     clip.epochAtUpdate_ = clip.epoch_;
     playing_.push_back(static_cast<std::uint32_t>(i));
-    advanceFade(clip, dt);
+    if (clip.fading_) advanceFade(clip, dt);
   });
   // By index: a handler adding a clip may move the list.
   for (std::size_t k = 0, n = playing_.size(); k < n; ++k) {
@@ -243,12 +257,25 @@ void AnimationPlayer::advanceFade(ClipState& clip, float dt) {
 }
 
 void AnimationPlayer::advanceClip(std::size_t index, float dt, EventFn onEvent) {
-  const float step = dt * clips_[index].speed_;
+  ClipState& clip = clips_[index];
+  const float step = dt * clip.speed_;
   if (!(step > 0)) return;
-  if (clips_[index].wrap_ == WrapMode::Loop) {
-    advanceLoop(index, step, onEvent);
+  // Most clips fire nothing (no events, or fading out): the time just moves, as the loops
+  // below move it when they find no event to call.
+  if (clip.wrap_ == WrapMode::Loop) {
+    if (clip.firesEvents()) return advanceLoop(index, step, onEvent);
+    const float end = clip.time_ + step;
+    clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
+    clip.fresh_ = false;
+    return;
+  }
+  if (clip.firesEvents()) return advanceToEnd(index, step, onEvent);
+  const float to = std::min(clip.time_ + step, clip.length_);
+  clip.fresh_ = false;
+  if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {
+    stopClip(clip);
   } else {
-    advanceToEnd(index, step, onEvent);
+    clip.time_ = to;
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,7 @@ class ClipState {
 
   float speed() const { return speed_; }
   // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards.
-  void setSpeed(float speed);
+  void setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
 
   // Seconds into the clip: within [0, length) for Loop, [0, length] otherwise.
   float time() const { return time_; }

@@ -9,8 +9,6 @@
 namespace fb {
 
 namespace {
-// One engine per thread: the batch runner plays matches side by side, each on its own thread.
-thread_local Engine* gCurrent = nullptr;
 // Waits of 0.1 s at 0.02 s frames end on the fifth frame, whatever float rounding says.
 constexpr float kTimeEpsilon = 1e-5f;
 }
@@ -21,8 +19,8 @@ Engine::Engine(EngineConfig config)
       services_(config.services ? std::move(config.services) : std::make_unique<Services>(Services::makeHeadless())),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
       resources_(config.contentDir) {
-  assert(!gCurrent && "one engine at a time");
-  gCurrent = this;
+  assert(!current_ && "one engine at a time");
+  current_ = this;
   delayed_.reserve(64);
   routines_.reserve(32);
 }
@@ -32,15 +30,8 @@ Engine::~Engine() {
   delayed_.clear();
   scene_.reset();
   prefs_->flush();
-  gCurrent = nullptr;
+  current_ = nullptr;
 }
-
-Engine& Engine::current() {
-  assert(gCurrent && "no engine running");
-  return *gCurrent;
-}
-
-bool Engine::exists() { return gCurrent != nullptr; }
 
 Scene& Engine::newEmptyScene(const std::string& name) {
   navigator_.clear();

@@ -14,6 +14,7 @@
 // Headless and windowed runs share this loop; only the frame duration and the backends differ.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,8 +64,12 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-  static Engine& current();
-  static bool exists();
+  // Inline: every component's step asks for it (its delta time, its random draws).
+  static Engine& current() {
+    assert(current_ && "no engine running");
+    return *current_;
+  }
+  static bool exists() { return current_ != nullptr; }
 
   Time time;
   Input input;
@@ -112,6 +117,9 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  // One engine per thread: the batch runner plays matches side by side, each on its own thread.
+  // Constant-initialised, so reading it needs no per-thread set-up call.
+  static inline thread_local constinit Engine* current_ = nullptr;
   struct Delayed {
     Ref<Component> target;
     const OpInfo* op;

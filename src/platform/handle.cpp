@@ -12,6 +12,7 @@ SlotTable::Id SlotTable::acquire(void* ptr) {
     slots_.push_back({});
     // Room for every slot to be free at once, so destroying things in play never allocates.
     free_.reserve(slots_.capacity());
+    view_ = View{slots_.data(), slots_.size()};
   }
   slots_[index].ptr = ptr;
   return {index, slots_[index].generation};

@@ -3,6 +3,7 @@
 // static pointers to themselves across scene changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,17 +15,22 @@ class SlotTable {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 never names a live slot
   };
-  // Inline: every Ref read goes through here, several hundred thousand times a match.
   // Per thread, like the engine whose objects it names.
   static SlotTable& instance() {
     static thread_local SlotTable table;
     return table;
   }
+  ~SlotTable() { view_ = View{nullptr, 0}; }
   Id acquire(void* ptr);
   void release(Id id);
-  void* resolve(Id id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
+  // Inline and static: every Ref read goes through here, several hundred thousand times a match.
+  // It reads this thread's slots through a plain per-thread view of them (constant-initialised,
+  // so no set-up test on the way), which acquire keeps up to date. A slot's generation is never
+  // 0, so an empty id (generation 0) matches none.
+  static void* resolve(Id id) {
+    const View v = view_;
+    if (id.index >= v.size) return nullptr;
+    const Slot& s = v.slots[id.index];
     return s.generation == id.generation ? s.ptr : nullptr;
   }
 
@@ -33,8 +39,13 @@ class SlotTable {
     void* ptr = nullptr;
     uint32_t generation = 1;
   };
+  struct View {
+    const Slot* slots;
+    std::size_t size;
+  };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  static inline thread_local constinit View view_{nullptr, 0};
 };
 
 // Base of everything a handle can name; registers itself for its lifetime.
@@ -59,7 +70,7 @@ class Ref {
     if (p) id_ = static_cast<Handled*>(p)->handleId();
   }
   T* get() const {
-    void* h = SlotTable::instance().resolve(id_);
+    void* h = SlotTable::resolve(id_);
     return h ? static_cast<T*>(static_cast<Handled*>(h)) : nullptr;
   }
   T* operator->() const { return get(); }

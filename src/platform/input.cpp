@@ -46,7 +46,10 @@ bool Input::edge(const Table& t, std::string_view n, bool down) {
 }
 
 void Input::set(Table& t, std::string_view n, bool held, InputSource source) {
-  State& s = t.states[slot(t.index, t.states, n)];
+  set(t.states[slot(t.index, t.states, n)], held, source);
+}
+
+void Input::set(State& s, bool held, InputSource source) {
   s.by[static_cast<size_t>(source)] = held;
   s.held = false;
   for (bool b : s.by) s.held = s.held || b;

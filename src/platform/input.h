@@ -73,6 +73,9 @@ class Input {
   bool getKeyDown(KeyId id) const { return edge(keys_, id.index, true); }
   bool getKeyUp(KeyId id) const { return edge(keys_, id.index, false); }
   void setKey(std::string_view key, bool held) { set(keys_, key, held, InputSource::Keyboard); }
+  void setKey(KeyId id, bool held) {
+    if (id.index < keys_.states.size()) set(keys_.states[id.index], held, InputSource::Keyboard);
+  }
 
   // Held for exactly one frame: pressed now, released by the end of this frame.
   void tapButton(std::string_view name);
@@ -113,6 +116,7 @@ class Input {
     return down ? (s.held && !s.prev) : (!s.held && s.prev);
   }
   static void set(Table& t, std::string_view n, bool held, InputSource source);
+  static void set(State& s, bool held, InputSource source);
   Pointer* pointer(int id);
 
   Index axisIndex_;

@@ -85,11 +85,10 @@ void MenuNavigator::collect(Scene& scene) {
   // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
   for (const Element& e : elements_)
-    if (GameObject* o = e.object.get())
-      if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = o;
+    if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = e.object;
   for (const Element& e : elements_) {
-    GameObject* o = e.object.get();
-    if (!o || !o->activeInHierarchy() || !isUnder(*o, modal)) continue;
+    GameObject* o = e.object;
+    if (!o->activeInHierarchy() || !isUnder(*o, modal)) continue;
     if (UIButton* b = e.button; b && b->isActiveAndEnabled() && b->interactable) {
       candidates_.push_back(b);
       if (b->isBack) back_ = b;  // the last one drawn is on top
@@ -157,8 +156,10 @@ void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
       if (c == f) return true;
     return false;
   };
-  if (!focus_ || !isCandidate(focus_.get())) {
-    Component* next = candidates_.empty() ? nullptr : candidates_.front();
+  if (candidates_.empty()) {
+    setFocus(nullptr);  // nothing shown to focus, nor anything of the history
+  } else if (!focus_ || !isCandidate(focus_.get())) {
+    Component* next = candidates_.front();
     for (int i = 1; i <= kHistory; ++i) {
       Component* h = history_[(historyNext_ - i + kHistory) % kHistory].get();
       if (h && isCandidate(h)) {

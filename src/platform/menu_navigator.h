@@ -63,8 +63,11 @@ class MenuNavigator {
   int historyNext_ = 0;
   // The scene's buttons, sliders and modal images, looked up again only when objects come or go.
   // The components are those of the object, found once: components never leave their object.
+  // The objects are held bare: an object leaves the scene's list when it is destroyed, and objects
+  // only come at its end, so while the count and the last object stay the same every element's
+  // object is still there.
   struct Element {
-    Ref<GameObject> object;
+    GameObject* object;
     UIImage* image;
     UIButton* button;
     UISlider* slider;

@@ -454,5 +454,57 @@ TEST(AnimationPlayerTest, ManyClipsAdvanceOnlyWhilePlaying) {
   }
 }
 
+// Up to 64 clips the playing ones are walked from one word of bits, past that from a list; a
+// clip with no events to fire just moves its time, one with events walks them. Played the same
+// script, a small and a large player fire the same events, and clips with and without events
+// (whose handlers change nothing) keep the same times, weights and stops.
+TEST(AnimationPlayerTest, SmallAndLargePlayersWithAndWithoutEventsPlayAScriptAlike) {
+  struct Trace {
+    std::string events, states;
+  };
+  auto run = [](WrapMode wrap, int padding, bool withEvents) {
+    AnimationPlayer player;
+    for (int i = 0; i < padding; ++i) player.addClip("pad" + std::to_string(i), 1, WrapMode::Loop);
+    player.addClip("a", 1, wrap);
+    player.addClip("b", 0.75f, wrap);
+    if (withEvents) {
+      player.addEvent("a", 0, "start");
+      player.addEvent("a", 0.5f, "mid");
+      player.addEvent("b", 0.75f, "end");
+    }
+    player.clip("b")->setSpeed(2);
+    Trace trace;
+    auto note = [&](float dt) {
+      trace.events += step(player, dt) + "\n";
+      for (const char* name : {"a", "b"}) {
+        const ClipState& clip = *player.clip(name);
+        trace.states += std::to_string(clip.time()) + "/" + std::to_string(clip.weight()) +
+                        (clip.enabled() ? "+ " : "- ");
+      }
+      trace.states += "\n";
+    };
+    player.play("a");
+    note(0.375f);
+    note(0.375f);
+    player.crossFade("b", 0.25f);
+    note(0.125f);
+    note(0.25f);
+    note(0.5f);
+    player.play("a");
+    note(1.5f);
+    note(0);
+    return trace;
+  };
+  for (WrapMode wrap : {WrapMode::Loop, WrapMode::Once, WrapMode::ClampForever}) {
+    SCOPED_TRACE(static_cast<int>(wrap));
+    const Trace small = run(wrap, 0, true), large = run(wrap, 100, true);
+    EXPECT_EQ(small.events, large.events);
+    EXPECT_NE(small.events.find("mid@a"), std::string::npos);
+    EXPECT_EQ(small.states, large.states);
+    EXPECT_EQ(run(wrap, 0, false).states, small.states);
+    EXPECT_EQ(run(wrap, 100, false).states, small.states);
+  }
+}
+
 }  // namespace
 }  // namespace fb

@@ -152,5 +152,30 @@ TEST_F(ModalTest, LeftAndRightStepAFocusedSliderThroughItsRange) {
   }
 }
 
+// The navigator keeps the scene's elements until objects come or go: a destroyed button is never
+// focused or reached again, also when another object arrives in the same frame (the count stays).
+TEST_F(NavTest, ADestroyedButtonLeavesTheNavigationAtOnce) {
+  struct Case {
+    const char* destroyed;
+    bool addAnother;
+    const char* key;  // tapped after the destruction, or nullptr
+    const char* focusAfter;
+  } cases[] = {
+      {"C", false, nullptr, "N"},              // the focused one: the focus goes to the first left
+      {"N", true, MenuNavigator::kUp, "C"},    // nothing above C any more
+      {"E", false, MenuNavigator::kRight, "FarSE"},  // the far corner is next to the right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destroyed);
+    SetUp();
+    ASSERT_EQ(focus(), "C");
+    engine->scene()->destroy(obj(c.destroyed));
+    if (c.addAnother) engine->scene()->createObject("Newcomer");
+    frames(1);
+    if (c.key) tap(c.key);
+    EXPECT_EQ(focus(), c.focusAfter);
+  }
+}
+
 }  // namespace
 }  // namespace fb::test
