@@ -52,6 +52,9 @@ World::World() {
 
 World::~World() {
   engine.reset();
+  // A test that set the run state (a training level, a career match) leaves none behind for the
+  // tests after it in the same process.
+  RunState::reset();
   setLogSink(previous_);
 }
 
