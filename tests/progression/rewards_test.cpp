@@ -1,6 +1,8 @@
 // The reward dispatch on a small screen: coin rewards, the two unlock chains and their saved
 // flags restored at the start, the single unlocks of screens that sit beside this folder
 // (reached by name: stand-ins here), and rewarded ads waited out or closed early.
+#include "frontend/stadium_selection.h"
+#include "frontend/team_selection.h"
 #include "platform/ad_card.h"
 #include "platform/ui.h"
 #include "progression/reward_manager.h"
@@ -21,10 +23,9 @@ class Stadium_Selection : public Component {
   void Reward(int n) { unlocked = n; }
 };
 
+// Registered under the real screens' names for each test, and the real ones put back after it,
+// so tests that follow in the same process meet the real screens.
 void registerStandIns() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   registerType<Team_Selection>("Team_Selection")
       .field("unlocked", &Team_Selection::unlocked)
       .op("RewardTeam", &Team_Selection::RewardTeam);
@@ -71,6 +72,10 @@ std::string rewardScene(const std::string& extra = "") {
 class RewardsTest : public World {
  protected:
   RewardsTest() { registerStandIns(); }
+  ~RewardsTest() override {
+    registerTeamSelection();
+    registerStadiumSelection();
+  }
   void start(const std::string& extra = "") {
     load(rewardScene(extra));
     frames(1);
