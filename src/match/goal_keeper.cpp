@@ -33,30 +33,6 @@ bool isLowDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
 }
 
-// Half angles (cosine, sine) of a yaw of cosine cy and sine sy, the sine's half taken from
-// whichever of the two is large so that neither is divided by a near zero.
-void halfYaw(float cy, float sy, float& c2, float& s2) {
-  if (cy > -0.5f) {
-    c2 = std::sqrt(0.5f * (1 + cy));
-    s2 = sy / (2 * c2);
-  } else {
-    s2 = std::copysign(std::sqrt(0.5f * (1 - cy)), sy);
-    c2 = sy / (2 * s2);
-  }
-}
-
-// The rotation without roll (its right axis level) whose forward axis is the unit vector f, as
-// lookRotation(f) gives it, from the half angles of its yaw and pitch (never past a right angle).
-Quat noRollRotation(Vec3 f) {
-  float h = std::sqrt(f.x * f.x + f.z * f.z);
-  if (h < 1e-6f) return lookRotation(f);  // straight up or down: the look rotation's own choice
-  float cy2, sy2;
-  halfYaw(f.z / h, f.x / h, cy2, sy2);
-  float cp2 = std::sqrt(0.5f * (1 + h));
-  float sp2 = -f.y / (2 * cp2);
-  return Quat(cy2 * cp2, cy2 * sp2, sy2 * cp2, -sy2 * sp2);
-}
-
 }  // namespace
 
 GoalKeeper::Clip GoalKeeper::diveClip(GoalKeeper_State s) {
@@ -151,13 +127,13 @@ Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
     r = glm::normalize(r);
     forward = r * forward.x + glm::cross(f, r) * forward.y + f * forward.z;
   }
-  return noRollRotation(forward) * kRoll;
+  return levelLookRotation(forward) * kRoll;
 }
 
 Quat GoalKeeper::facing(Vec3 level) {
   float length = glm::length(level);
   float c2, s2;
-  halfYaw(level.z / length, level.x / length, c2, s2);
+  halfAngles(level.z / length, level.x / length, c2, s2);
   return Quat(c2, 0, s2, 0);
 }
 

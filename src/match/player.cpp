@@ -111,28 +111,6 @@ float BodyFrame::depth(Vec3 world) const {
 
 Vec3 BodyFrame::toWorld(Vec3 local) const { return direct ? turn * local + at : body->transformPoint(local); }
 
-Quat uprightLook(Vec3 forward) {
-  float len = glm::length(forward);
-  float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);
-  if (!(level > 1e-4f * len)) return lookRotation(forward);
-  // Yaw psi from (cos, sin) = (z, x) / level, pitch theta from (cos, sin) = (level, -y) / len;
-  // each half angle from the larger of 1 + cos and 1 - cos so neither loses digits.
-  auto half = [](float c, float s, float& ch, float& sh) {
-    if (c >= 0) {
-      ch = std::sqrt(0.5f * (1 + c));
-      sh = s / (2 * ch);
-    } else {
-      sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
-      ch = s / (2 * sh);
-    }
-  };
-  float cy, sy, cx, sx;
-  half(forward.z / level, forward.x / level, cy, sy);
-  half(level / len, -forward.y / len, cx, sx);
-  // The yaw times the pitch.
-  return Quat(cy * cx, cy * sx, sy * cx, -sy * sx);
-}
-
 // ---- lifecycle ----
 
 void Player::onCreate() {
@@ -656,7 +634,7 @@ void Player::lookAtBall(const BodyFrame& f, fb::Ball* b) {
   // The same world turn, set through the parent's turn known as the body's times the bones'
   // between, instead of the head's and its parent's world poses walked up the skeleton.
   Vec3 headAt = f.at + f.turn * rig_.offset;
-  Quat look = uprightLook(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
+  Quat look = levelLookRotation(ballAt + Vec3(0, 1, 0) - headAt) * initialRotation;
   Quat local = glm::conjugate(f.turn) * look;
   h.setLocalRotation(glm::normalize(rig_.unturned ? local : rig_.parentInverse * local));
 }

@@ -84,11 +84,6 @@ struct BodyFrame {
   Vec3 toWorld(Vec3 local) const;  // transformPoint
 };
 
-// lookRotation(forward) with the world's up, built as a turn about the vertical times a tilt
-// about the turned right axis from half-angle formulas instead of a matrix: the same rotation to
-// rounding. A forward within a hair of vertical (or zero) goes to lookRotation's own fallbacks.
-Quat uprightLook(Vec3 forward);
-
 class Player final : public Component {
  public:
   static constexpr float STAMINA_DIVIDER = 64.0f;

@@ -46,6 +46,28 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
+void halfAngles(float c, float s, float& ch, float& sh) {
+  if (c > -0.5f) {
+    ch = std::sqrt(0.5f * (1 + c));
+    sh = s / (2 * ch);
+  } else {
+    sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+    ch = s / (2 * sh);
+  }
+}
+
+Quat levelLookRotation(Vec3 forward) {
+  float len = glm::length(forward);
+  float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+  if (!(level > 1e-4f * len)) return lookRotation(forward);
+  // Yaw from (cos, sin) = (z, x) / level, pitch from (cos, sin) = (level, -y) / len.
+  float cy, sy, cx, sx;
+  halfAngles(forward.z / level, forward.x / level, cy, sy);
+  halfAngles(level / len, -forward.y / len, cx, sx);
+  // The yaw times the pitch.
+  return Quat(cy * cx, cy * sx, sy * cx, -sy * sx);
+}
+
 float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 
 float angleBetween(Vec3 a, Vec3 b) {

@@ -36,6 +36,13 @@ Quat angleAxis(float degrees, Vec3 axis);
 // Rotation whose forward axis points along `forward` with `up` as close to its up axis as
 // possible; a zero or vertical forward falls back sensibly instead of producing NaN.
 Quat lookRotation(Vec3 forward, Vec3 up = kUp);
+// lookRotation(forward) with the world's up, built as a turn about the vertical times a tilt
+// about the turned right axis from half-angle formulas instead of a matrix: the same rotation to
+// rounding. A forward within a hair of vertical (or zero) goes to lookRotation's own fallbacks.
+Quat levelLookRotation(Vec3 forward);
+// Half angles (cosine ch, sine sh) of an angle of cosine c and sine s, the half sine taken from
+// whichever of 1 + c and 1 - c is large, so that neither is divided by a near zero.
+void halfAngles(float c, float s, float& ch, float& sh);
 float distance(Vec3 a, Vec3 b);
 // Signed angle in degrees from a to b about the y axis (positive turns right).
 float signedAngleY(Vec3 from, Vec3 to);

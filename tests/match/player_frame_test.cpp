@@ -76,13 +76,13 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
   }
 }
 
-TEST_F(PlayerFrameTest, TheUprightLookIsLookRotationWithTheWorldUp) {
+TEST_F(PlayerFrameTest, TheLevelLookIsLookRotationWithTheWorldUp) {
   const Vec3 directions[] = {
       {0, 0, 1},       {0, 0, -1},        {1, 0, 0},         {-1, 0, 0}, {3, -1, 4}, {-2, 5, -7},       {1e-3f, 0, -1},
       {-1e-3f, 0, -1}, {0.2f, -30, 0.1f}, {1e-5f, 1, 1e-5f}, {0, -2, 0}, {0, 0, 0},  {5, 0.5f, -1e-6f},
   };
   for (Vec3 d : directions) {
-    Quat fast = uprightLook(d), slow = lookRotation(d);
+    Quat fast = levelLookRotation(d), slow = lookRotation(d);
     EXPECT_TRUE(sameTurn(fast, slow)) << d.x << " " << d.y << " " << d.z;
     EXPECT_NEAR(glm::length(fast), 1.0f, 1e-5f);
   }
