@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -372,7 +371,7 @@ void GoalKeeper::onLateFrame() {
       headTransform->setRotation(headAim(ball + kUp - headTransform->position(), initialRotation));
   }
   // A keeper already at its height is left where it is.
-  if (std::memcmp(&at.y, &altura, sizeof altura) != 0) self.setPosition({at.x, altura, at.z});
+  if (!sameBits(at.y, altura)) self.setPosition({at.x, altura, at.z});
   self.setEulerAngles({0, uprightYaw(self.rotation()), 0});
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -73,18 +72,6 @@ bool unitScale(const Transform& t) {
   return s.x == 1 && s.y == 1 && s.z == 1;
 }
 
-// Bit for bit, word by word: cheaper than a compare per float or a call to memcmp.
-inline uint32_t word(float f) {
-  uint32_t w;
-  std::memcpy(&w, &f, sizeof w);
-  return w;
-}
-inline uint32_t differ(Vec3 a, Vec3 b) {
-  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z));
-}
-inline uint32_t differ(Quat a, Quat b) {
-  return (word(a.x) ^ word(b.x)) | (word(a.y) ^ word(b.y)) | (word(a.z) ^ word(b.z)) | (word(a.w) ^ word(b.w));
-}
 
 }  // namespace
 
@@ -642,7 +629,7 @@ void Player::lookAtBall(const BodyFrame& f, fb::Ball* b) {
 bool Player::headRigPlain(const Transform& head) const {
   HeadRig& r = rig_;
   const Transform* body = &transform();
-  bool unchanged = r.head == &head && differ(r.headAt, head.localPosition()) == 0;
+  bool unchanged = r.head == &head && sameBits(r.headAt, head.localPosition());
   std::size_t n = 0;
   for (const Transform* t = head.parent(); t != body; t = t->parent(), ++n) {
     if (!t || n == HeadRig::kMaxBones) {
@@ -650,9 +637,8 @@ bool Player::headRigPlain(const Transform& head) const {
       return false;
     }
     const HeadRig::Bone& bone = r.bones[n];
-    unchanged = unchanged && bone.t == t &&
-                (differ(bone.position, t->localPosition()) | differ(bone.rotation, t->localRotation()) |
-                 differ(bone.scale, t->localScale())) == 0;
+    unchanged = unchanged && bone.t == t && sameBits(bone.position, t->localPosition()) &&
+                sameBits(bone.rotation, t->localRotation()) && sameBits(bone.scale, t->localScale());
   }
   if (unchanged && n == r.count) return r.plain;
   r.head = &head;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/component.h"
 #include "platform/physics_scene.h"
@@ -14,13 +13,6 @@ namespace fb {
 
 namespace {
 bool uniform(Vec3 s) { return s.x == s.y && s.y == s.z; }
-
-// Bitwise, so writing back the value already held (a resting body's pose) is no change, and a
-// zero's sign change still counts as one.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 }  // namespace
 

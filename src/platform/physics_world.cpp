@@ -15,6 +15,7 @@
 #include <glm/mat3x3.hpp>
 
 #include "platform/log.h"
+#include "platform/math.h"
 
 namespace fb {
 namespace {
@@ -821,7 +822,7 @@ void PhysicsWorld::Impl::kinematicVelocities(btRigidBody& b, BodyRecord& r, floa
   const btTransform& now = b.getWorldTransform();
   btVector3 linear = (now.getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt;
   btVector3 angular(0, 0, 0);
-  if (std::memcmp(&r.rotation, &r.stepRotation, sizeof(glm::quat)) != 0)
+  if (!sameBits(r.rotation, r.stepRotation))
     angular = toBt(spin(r.rotation * glm::conjugate(r.stepRotation), dt));
   r.stepRotation = r.rotation;
   b.setLinearVelocity(linear);

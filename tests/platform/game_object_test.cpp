@@ -4,7 +4,6 @@
 
 #include "platform/physics_scene.h"
 
-#include <cstring>
 #include <functional>
 
 namespace fb::test {
@@ -24,11 +23,6 @@ const char* kTransformChain = R"({"objects": [
           {"name": "End", "position": [0.1, 0.2, 0.3], "rotation": [0, 5, 0]}]}]}]}]},
   {"name": "Other", "position": [-4, 0, 2], "rotation": [0, 90, 0]}
 ]})";
-
-template <class T>
-bool sameBitsTest(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // Copies the tree below `from`, local values only, and notes the copy of `wanted`.
 void copyTree(Scene& s, const Transform& from, Transform* parent, const Transform& wanted, Transform*& found) {
@@ -52,13 +46,13 @@ Transform& freshCopyOf(Scene& s, const Transform& t) {
 void expectSamePose(Scene& s, const Transform& kept) {
   Transform& fresh = freshCopyOf(s, kept);
   const Vec3 p(0.3f, -1.2f, 2.5f);
-  EXPECT_TRUE(sameBitsTest(kept.position(), fresh.position()));
-  EXPECT_TRUE(sameBitsTest(kept.rotation(), fresh.rotation()));
-  EXPECT_TRUE(sameBitsTest(kept.lossyScale(), fresh.lossyScale()));
-  EXPECT_TRUE(sameBitsTest(kept.localToWorld(), fresh.localToWorld()));
-  EXPECT_TRUE(sameBitsTest(kept.transformPoint(p), fresh.transformPoint(p)));
-  EXPECT_TRUE(sameBitsTest(kept.inverseTransformPoint(p), fresh.inverseTransformPoint(p)));
-  EXPECT_TRUE(sameBitsTest(kept.inverseTransformDirection(p), fresh.inverseTransformDirection(p)));
+  EXPECT_TRUE(sameBits(kept.position(), fresh.position()));
+  EXPECT_TRUE(sameBits(kept.rotation(), fresh.rotation()));
+  EXPECT_TRUE(sameBits(kept.lossyScale(), fresh.lossyScale()));
+  EXPECT_TRUE(sameBits(kept.localToWorld(), fresh.localToWorld()));
+  EXPECT_TRUE(sameBits(kept.transformPoint(p), fresh.transformPoint(p)));
+  EXPECT_TRUE(sameBits(kept.inverseTransformPoint(p), fresh.inverseTransformPoint(p)));
+  EXPECT_TRUE(sameBits(kept.inverseTransformDirection(p), fresh.inverseTransformDirection(p)));
 }
 
 TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
@@ -198,10 +192,10 @@ TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
     twin.setLocalRotation(mid.localRotation());
     mid.rotate(turn);
     twin.setLocalRotation(glm::normalize(twin.localRotation() * quatFromEuler(turn)));
-    EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
+    EXPECT_TRUE(sameBits(mid.localRotation(), twin.localRotation()));
     mid.setEulerAngles(turn);
     twin.setRotation(quatFromEuler(turn));
-    EXPECT_TRUE(sameBitsTest(mid.localRotation(), twin.localRotation()));
+    EXPECT_TRUE(sameBits(mid.localRotation(), twin.localRotation()));
   }
 }
 

@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace fb {
 namespace {
-
-template <class T>
-bool sameBitsMath(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The long way: every call made, whatever the angle.
 Vec3 eulerTheLongWay(Quat q) {
@@ -39,17 +33,17 @@ TEST(MathTest, ShortWaysGiveTheLongWaysBits) {
   for (const Vec3& t : turns) {
     SCOPED_TRACE(testing::Message() << t.x << " " << t.y << " " << t.z);
     const Quat q = quatFromEuler(t);
-    EXPECT_TRUE(sameBitsMath(eulerFromQuat(q), eulerTheLongWay(q)));
+    EXPECT_TRUE(sameBits(eulerFromQuat(q), eulerTheLongWay(q)));
     // A quaternion with zero x and z of either sign, as a yaw built by hand can have.
     const Quat yaw(q.w, -0.0f, q.y, -0.0f);
-    EXPECT_TRUE(sameBitsMath(eulerFromQuat(yaw), eulerTheLongWay(yaw)));
+    EXPECT_TRUE(sameBits(eulerFromQuat(yaw), eulerTheLongWay(yaw)));
   }
   const Vec3 axes[] = {kUp, kRight, kForward, -kUp, {0, 2, 0}, {1, 1, 0}, {0.6f, 0.8f, 0}, {1e-3f, 0, 0}};
   for (const Vec3& axis : axes) {
     SCOPED_TRACE(testing::Message() << axis.x << " " << axis.y << " " << axis.z);
     for (float degrees : {0.0f, -0.0f, 33.3f, -270.0f}) {
       const Quat longWay = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-      EXPECT_TRUE(sameBitsMath(angleAxis(degrees, axis), longWay));
+      EXPECT_TRUE(sameBits(angleAxis(degrees, axis), longWay));
     }
   }
 }
