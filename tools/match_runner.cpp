@@ -315,6 +315,15 @@ constexpr long kMaxMatches = 100000;
 
 constexpr long kMaxJobs = 1024;
 
+// The whole text as a number from 1 to max into `out`; false, `out` untouched, otherwise.
+bool wholeFromOne(const char* v, long max, int& out) {
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (*end || n < 1 || n > max) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
 struct BatchSize {
   int matches = 10;
   int jobs = 0;  // 0: one per core
@@ -370,26 +379,20 @@ bool parseOptions(int argc, char** argv, int from, MatchOptions& o, bool& json, 
         return false;
       }
     } else if (a == "--time-match") {
-      long m = std::strtol(v, &end, 10);
-      if (*end || m < 1 || m > kMaxTimeMatch) {
+      if (!wholeFromOne(v, kMaxTimeMatch, o.timeMatch)) {
         err << "--time-match needs whole minutes from 1 to " << kMaxTimeMatch << "\n";
         return false;
       }
-      o.timeMatch = static_cast<int>(m);
     } else if (a == "--matches") {
-      long n = std::strtol(v, &end, 10);
-      if (*end || n < 1 || n > kMaxMatches) {
+      if (!wholeFromOne(v, kMaxMatches, batch.matches)) {
         err << "--matches needs a whole number from 1 to " << kMaxMatches << "\n";
         return false;
       }
-      batch.matches = static_cast<int>(n);
     } else if (a == "--jobs") {
-      long n = std::strtol(v, &end, 10);
-      if (*end || n < 1 || n > kMaxJobs) {
+      if (!wholeFromOne(v, kMaxJobs, batch.jobs)) {
         err << "--jobs needs a whole number from 1 to " << kMaxJobs << "\n";
         return false;
       }
-      batch.jobs = static_cast<int>(n);
     }
     if (end && *end) {
       err << a << " needs a whole number\n";
