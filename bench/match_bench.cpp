@@ -42,6 +42,7 @@ void setUpMatch(Engine& e, int minutes) {
 bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<BulletReplay>* replay) {
   EngineConfig cfg;
   cfg.seed = seed;
+  cfg.drawn = false;  // as football-sim plays it: nobody watches
   Engine e(std::move(cfg));
   setUpMatch(e, minutes);
   if (!e.loadSceneNow("Football_Match")) return false;

@@ -173,6 +173,7 @@ MatchReport runMatch(const MatchOptions& o) {
   MatchReport r;
   EngineConfig cfg;
   cfg.seed = o.seed;
+  cfg.drawn = false;  // nobody watches a simulated match
   if (!o.logScores) {
     cfg.services = std::make_unique<Services>(Services::makeHeadless());
     cfg.services->leaderboard = std::make_unique<QuietLeaderboard>();

@@ -364,7 +364,8 @@ bool GoalKeeper::isBall(const Collision& c) const {
 void GoalKeeper::onLateFrame() {
   Transform& self = transform();
   Vec3 at = self.position();
-  if (fb::Ball* b = Ball.get(); b && headTransform) {
+  // The head's turn is only seen, so it waits for a picture.
+  if (fb::Ball* b = Ball.get(); b && headTransform && Engine::current().drawn()) {
     Vec3 ball = b->transform().position();
     // In front of the keeper: ahead of the plane through it across its forward axis.
     if (glm::dot(ball - at, self.forward()) > 0)

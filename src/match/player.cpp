@@ -582,9 +582,10 @@ void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
   fb::Ball* b = ball();
   followPossession(b);
-  // Neither following possession nor turning the head moves the body.
+  // Neither following possession nor turning the head moves the body. The head's turn is only
+  // seen, so it waits for a picture.
   const BodyFrame f = body();
-  lookAtBall(f, b);
+  if (Engine::current().drawn()) lookAtBall(f, b);
   Transform& t = transform();
   if (f.at.y != altura) moveBody({f.at.x, altura, f.at.z});
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and

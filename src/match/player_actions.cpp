@@ -188,10 +188,12 @@ void Player::onGui() {
   if (const CoreGame* c = controller(); c && c->end) return;
   Input& in = Engine::current().input;
   if (!shootKey_.valid()) shootKey_ = in.key("x");
-  const Vec3 head = headPosition();
+  // The shot's power is measured here, drawn or not; only the drawing waits for a picture.
+  const bool drawn = Engine::current().drawn();
+  const Vec3 head = drawn ? headPosition() : Vec3(0);
   bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
   if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
-    drawBar(head + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
+    if (drawn) drawBar(head + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
     // The width drawn lags one pass behind: the bar shown is the one measured last time.
     barPosition = std::min(kPowerBarMax, static_cast<int>(b->timeShootButtonPressed * kPowerBarPixelsPerSecond));
   }
@@ -202,6 +204,7 @@ void Player::onGui() {
   } else if (stamina < 0.4f) {
     barColor = kRed;
   }
+  if (!drawn) return;
   float width = static_cast<float>(static_cast<int>(stamina * STAMINA_DIVIDER));
   drawBar(head + Vec3(0, 1, 0), width, 4, barStaminaTexture, barColor);
 }

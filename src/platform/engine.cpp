@@ -15,6 +15,7 @@ constexpr float kTimeEpsilon = 1e-5f;
 
 Engine::Engine(EngineConfig config)
     : random(config.seed),
+      drawn_(config.drawn),
       prefs_(config.prefs ? std::move(config.prefs) : std::make_unique<MemoryPrefStore>()),
       services_(config.services ? std::move(config.services) : std::make_unique<Services>(Services::makeHeadless())),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),

@@ -54,6 +54,10 @@ struct EngineConfig {
   std::unique_ptr<AudioBackend> audio;       // default: recording
   std::string contentDir;                    // default: the source tree's content/
   uint64_t seed = 1;
+  // Whether anyone sees the frames. Runs that only want the play (simulation, benchmarks) turn
+  // this off, and the work that only feeds the picture is skipped: the HUD's bars, the heads
+  // turning towards the ball. Play is the same either way.
+  bool drawn = true;
 };
 
 class Engine {
@@ -78,6 +82,8 @@ class Engine {
   PrefStore& prefs() { return *prefs_; }
   Services& services() { return *services_; }
   AudioBackend& audio() { return *audio_; }
+  // See EngineConfig::drawn.
+  bool drawn() const { return drawn_; }
   Resources& resources() { return resources_; }
 
   Scene* scene() { return scene_.get(); }
@@ -135,6 +141,7 @@ class Engine {
   void runRoutines();
   void switchScene();
 
+  bool drawn_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<AudioBackend> audio_;

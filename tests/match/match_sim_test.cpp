@@ -83,23 +83,27 @@ uint64_t hashPositions(Scene& s) {
   return h;
 }
 
-TEST_F(MatchSimTest, ASeededMatchHashesToItsRecordedValue) {
+// Whether the frames are drawn or not (football-sim does not draw them), play is the same.
+TEST_F(MatchSimTest, ASeededMatchHashesToItsRecordedValueDrawnOrNot) {
   registerGameTypes();
-  EngineConfig cfg;
-  cfg.seed = 5;
-  Engine e(std::move(cfg));
-  e.prefs().setString("Local", "Brazil");
-  e.prefs().setString("Visit", "Germany");
-  e.prefs().setString("KindCompetition", "Friendly");
-  ASSERT_TRUE(e.loadSceneNow("Football_Match"));
-  Autopilot pilot;
-  for (int i = 0; i < 1500; ++i) {
-    pilot.drive(e);
-    e.frame(0.02f);
+  for (bool drawn : {true, false}) {
+    EngineConfig cfg;
+    cfg.seed = 5;
+    cfg.drawn = drawn;
+    Engine e(std::move(cfg));
+    e.prefs().setString("Local", "Brazil");
+    e.prefs().setString("Visit", "Germany");
+    e.prefs().setString("KindCompetition", "Friendly");
+    ASSERT_TRUE(e.loadSceneNow("Football_Match"));
+    Autopilot pilot;
+    for (int i = 0; i < 1500; ++i) {
+      pilot.drive(e);
+      e.frame(0.02f);
+    }
+    // Any change to the game's rules, the scene or the physics moves this value: record the new
+    // one then. A value that differs between two runs or builds of the same code is a fault.
+    EXPECT_EQ(hashPositions(*e.scene()), 10831329996709127341ull) << (drawn ? "drawn" : "not drawn");
   }
-  // Any change to the game's rules, the scene or the physics moves this value: record the new
-  // one then. A value that differs between two runs or builds of the same code is a fault.
-  EXPECT_EQ(hashPositions(*e.scene()), 10831329996709127341ull);
 }
 
 }  // namespace
