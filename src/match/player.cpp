@@ -77,14 +77,16 @@ bool unitScale(const Transform& t) {
 
 // ---- the body's frame ----
 
-void BodyFrame::yaw(Transform& t, float degrees) {
+Quat BodyFrame::yaw(Transform& t, float degrees) {
   // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
   // the identity turns about x and z too, which change nothing.
   float a = glm::radians(degrees) * 0.5f;
   float s = std::sin(a), c = std::cos(a);
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
-  t.setLocalRotation(glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s)));
+  const Quat turned = glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
+  t.setLocalRotation(turned);
+  return turned;
 }
 
 Vec3 BodyFrame::toLocal(Vec3 world) const {
@@ -266,15 +268,13 @@ void Player::celebrate(Clip clip) {
 
 void Player::accelerate() { currentAcceleration += accelerationValue * currentDeltaTime(); }
 
-void Player::runStep(float factor, float speed) {
-  const BodyFrame f = body();
-  moveBody(f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
+void Player::runStep(const BodyFrame& f, float factor, float speed) {
+  f.moveBodyTo(transform(), f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
-void Player::glideStep() {
-  const BodyFrame f = body();
+void Player::glideStep(const BodyFrame& f) {
   actualVelocityPlayer = f.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
-  moveBody(f.at + actualVelocityPlayer);
+  f.moveBodyTo(transform(), f.at + actualVelocityPlayer);
 }
 
 void Player::smokeOn() {
@@ -296,7 +296,14 @@ void Player::play(Clip clip) {
 }
 
 void Player::crossFade(Clip clip) {
-  if (Animation* a = animation()) a->player().crossFade(clipId(a->player(), clip));
+  Animation* a = animation();
+  if (!a) return;
+  AnimationPlayer& p = a->player();
+  const ClipId id = clipId(p, clip);
+  // The usual case, asked every frame: the clip is already playing or fading in, and the
+  // player would leave it and every other clip as they are.
+  if (const ClipState* c = p.clip(id); c && c->enabled() && !c->fadingOut()) return;
+  p.crossFade(id);
 }
 
 bool Player::isPlaying(Clip clip) const {
@@ -317,16 +324,16 @@ bool Player::bodyWorldIsLocalAgain(const Transform* p) const {
   return restParentAtRest_;
 }
 
-void Player::TurnControlPlayer(Vec3 target) { TurnControlPlayer(body(), target); }
+BodyFrame Player::TurnControlPlayer(Vec3 target) { return TurnControlPlayer(body(), target); }
 
-void Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
+BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
   Transform& t = transform();
   float a = 0.25f * angleBetween(f.forward(), target - f.at);
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 15.0f;
   bool toTheRight = f.side(target) > 0;
-  BodyFrame::yaw(t, toTheRight ? turn : -turn);
+  return f.turnedTo(BodyFrame::yaw(t, toTheRight ? turn : -turn));
 }
 
 void Player::SelectWalkOrPlay(float a) {
@@ -339,16 +346,15 @@ void Player::SelectWalkOrPlay(float a) {
 
 void Player::Reposo() { crossFade(stamina < 0.6f ? Clip::Tired : Clip::Rest); }
 
-void Player::PlayerComeBack() {
+void Player::PlayerComeBack(const BodyFrame& f) {
   accelerate();
-  TurnControlPlayer(initialPosition);
+  const BodyFrame turned = TurnControlPlayer(f, initialPosition);
   play(Clip::Running);
-  runStep(kHomeRunFactor, Speed);
+  runStep(turned, kHomeRunFactor, Speed);
 }
 
-void Player::MoveInsideLimits(fb::Ball& b, float distanceToBall) {
-  const BodyFrame f = body();
-  Vec3 towardBall = normalizedOrZero(b.transform().position() - f.at);
+void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall) {
+  Vec3 towardBall = normalizedOrZero(ballAt - f.at);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
   // scale the way to the leash point is as long in the body's frame as in the world's, and the
@@ -366,7 +372,7 @@ void Player::MoveInsideLimits(fb::Ball& b, float distanceToBall) {
   }
   if (hold) {
     if (currentAcceleration > 0) {
-      glideStep();
+      glideStep(f);
       SelectWalkOrPlay(currentAcceleration);
     } else {
       Reposo();
@@ -374,11 +380,12 @@ void Player::MoveInsideLimits(fb::Ball& b, float distanceToBall) {
     }
     return;
   }
-  TurnControlPlayer(f, target);
+  // Neither the smoke nor the clips move the body: the turned frame holds for the run.
+  const BodyFrame turned = TurnControlPlayer(f, target);
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
-  runStep(kHomeRunFactor, Speed);
+  runStep(turned, kHomeRunFactor, Speed);
 }
 
 // ---- states ----
@@ -393,7 +400,7 @@ void Player::Case_Controlling() {
   float h = b->fHorizontal, v = b->fVertical;
   if (h == 0 && v == 0) {
     if (currentAcceleration > 0) {
-      glideStep();
+      glideStep(body());
       SelectWalkOrPlay(currentAcceleration);
     } else {
       Reposo();
@@ -408,13 +415,12 @@ void Player::Case_Controlling() {
       forward = c->transform().forward();
     }
     const BodyFrame f = body();
-    TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
+    const BodyFrame turned = TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
     SelectWalkOrPlay(currentAcceleration);
     float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
-    const BodyFrame turned = body();
     actualVelocityPlayer =
         turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
-    moveBody(turned.at + actualVelocityPlayer);
+    turned.moveBodyTo(transform(), turned.at + actualVelocityPlayer);
   }
   if (b->bPassButton && holdsBall()) {
     b->timeShootButtonPressed = 0;
@@ -439,11 +445,12 @@ void Player::Case_Controlling() {
 
 void Player::moveAutomatic(fb::Ball* b) {
   timeToWaitStole = 0;
-  Vec3 at = bodyAt();
-  if (distance(at, initialPosition) > maxDistanceFromPosition) {
-    PlayerComeBack();
+  const BodyFrame f = body();
+  if (distance(f.at, initialPosition) > maxDistanceFromPosition) {
+    PlayerComeBack(f);
   } else if (b) {
-    MoveInsideLimits(*b, distance(at, b->transform().position()));
+    const Vec3 ballAt = b->transform().position();
+    MoveInsideLimits(f, ballAt, distance(f.at, ballAt));
   }
 }
 
@@ -477,9 +484,9 @@ void Player::stealBall() {
     move = !holder;
   }
   if (move) {
-    TurnControlPlayer(aim);
+    const BodyFrame turned = TurnControlPlayer(aim);
     SelectWalkOrPlay(currentAcceleration);
-    runStep(speedOfOponent, Speed);
+    runStep(turned, speedOfOponent, Speed);
   }
   if (!humanHolds || holder == &gameObject()) return;
   Vec3 local = t.inverseTransformPoint(ballAt);
@@ -505,8 +512,8 @@ void Player::Case_Oponent_Attack() {
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
   GameObject* goal = goalPosition.get();
-  if (goal) TurnControlPlayer(goal->transform.position());
-  runStep(speedOfOponentAttack, holdsBall() ? Speed * kCarrySlowdown : Speed);
+  const BodyFrame turned = goal ? TurnControlPlayer(goal->transform.position()) : body();
+  runStep(turned, speedOfOponentAttack, holdsBall() ? Speed * kCarrySlowdown : Speed);
   timeToPass -= currentDeltaTime();
   if (timeToPass < 0) {
     timeToPass = currentRandom().range(1.0f, 3.0f);

@@ -33,6 +33,7 @@ struct BodyFrame {
   Vec3 at{0};
   Quat turn{1, 0, 0, 0};
   bool direct = false;  // the shortcut above holds
+  bool local = false;   // the world pose is the local one
 
   // At the root, or below a root at rest.
   static bool worldIsLocal(const Transform& t);
@@ -40,6 +41,7 @@ struct BodyFrame {
   static BodyFrame of(const Transform& t, bool worldIsLocal) {
     BodyFrame f;
     f.body = &t;
+    f.local = worldIsLocal;
     if (worldIsLocal) {
       f.at = t.localPosition();
       f.turn = t.localRotation();
@@ -63,7 +65,17 @@ struct BodyFrame {
     }
   }
   // A turn about the vertical by `degrees` in the body's own frame, as rotate({0, degrees, 0}).
-  static void yaw(Transform& t, float degrees);
+  // Returns the new local turn.
+  static Quat yaw(Transform& t, float degrees);
+  // This frame after its body turned in place by yaw: the position is the same, the turn is
+  // the body's new one, bit for bit as of() would read it.
+  BodyFrame turnedTo(Quat newLocalTurn) const {
+    BodyFrame f = *this;
+    f.turn = local ? newLocalTurn : body->rotation();
+    return f;
+  }
+  // A move of the body to a world position, through the shortcut when it holds.
+  void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
@@ -169,12 +181,13 @@ class Player final : public Component {
   ClipId clipId(const AnimationPlayer& player, Clip c) const { return clipIds_(player, static_cast<std::size_t>(c)); }
 
   // Steps of the state machine.
-  void TurnControlPlayer(Vec3 target);
-  void TurnControlPlayer(const BodyFrame& f, Vec3 target);
+  // Both return the body's frame after the turn.
+  BodyFrame TurnControlPlayer(Vec3 target);
+  BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target);
   void SelectWalkOrPlay(float a);
   void Reposo();
-  void PlayerComeBack();
-  void MoveInsideLimits(fb::Ball& b, float distanceToBall);
+  void PlayerComeBack(const BodyFrame& f);
+  void MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall);
   void Case_Controlling();
   void Case_Oponent_Attack();
   bool SomeoneInFront() const;
@@ -191,8 +204,9 @@ class Player final : public Component {
 
   // Shorthands of the movement model.
   void accelerate();
-  void runStep(float factor, float speed);
-  void glideStep();
+  // A step along the frame's forward: the frame is the body's as it stands.
+  void runStep(const BodyFrame& f, float factor, float speed);
+  void glideStep(const BodyFrame& f);
   void smokeOn();
   void smokeOff();
   void play(Clip clip);
