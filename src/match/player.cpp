@@ -77,18 +77,6 @@ bool unitScale(const Transform& t) {
 
 // ---- the body's frame ----
 
-Quat BodyFrame::yaw(Transform& t, float degrees) {
-  // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
-  // the identity turns about x and z too, which change nothing.
-  float a = glm::radians(degrees) * 0.5f;
-  float s = std::sin(a), c = std::cos(a);
-  // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
-  const Quat r = t.localRotation();
-  const Quat turned = glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
-  t.setLocalRotation(turned);
-  return turned;
-}
-
 Vec3 BodyFrame::toLocal(Vec3 world) const {
   return direct ? glm::inverse(turn) * (world - at) : body->inverseTransformPoint(world);
 }
@@ -237,13 +225,13 @@ void Player::stepState() {
       celebrate(Clip::Lose);
       break;
     case Player_State::CONTROLLING:
-      if (isHuman()) Case_Controlling();
+      if (isHuman()) Case_Controlling(b);
       break;
     case Player_State::MOVE_AUTOMATIC:
       moveAutomatic(b);
       break;
     case Player_State::STOLE_BALL:
-      stealBall();
+      stealBall(b);
       break;
     case Player_State::OPONENT_ATTACK:
       Case_Oponent_Attack();
@@ -390,13 +378,14 @@ void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToB
 
 // ---- states ----
 
-void Player::Case_Controlling() {
-  fb::Ball* b = ball();
+void Player::Case_Controlling(fb::Ball* b) {
   if (!b) return;
   if (b->inputPlayer.get() != &gameObject()) {
     state = Player_State::MOVE_AUTOMATIC;
     return;
   }
+  // Nothing here gives the ball away or takes it: who holds it is asked once.
+  const bool holds = b->owner.get() == &gameObject();
   float h = b->fHorizontal, v = b->fVertical;
   if (h == 0 && v == 0) {
     if (currentAcceleration > 0) {
@@ -417,25 +406,25 @@ void Player::Case_Controlling() {
     const BodyFrame f = body();
     const BodyFrame turned = TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
     SelectWalkOrPlay(currentAcceleration);
-    float speed = holdsBall() ? Speed * kCarrySlowdown : Speed;
+    float speed = holds ? Speed * kCarrySlowdown : Speed;
     actualVelocityPlayer =
         turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
     turned.moveBodyTo(transform(), turned.at + actualVelocityPlayer);
   }
-  if (b->bPassButton && holdsBall()) {
+  if (b->bPassButton && holds) {
     b->timeShootButtonPressed = 0;
     play(Clip::Pass);
     timeToBeSelectable = 2.0f;
     state = Player_State::PASSING;
     b->pressiPhonePassButton = false;
   }
-  if (b->pressiPhoneShootButtonEnded && holdsBall() && b->playerPressing() == &gameObject()) {
+  if (b->pressiPhoneShootButtonEnded && holds && b->playerPressing() == &gameObject()) {
     play(barPosition > 32 ? Clip::Shoot2 : Clip::Shoot);
     timeToBeSelectable = 2.0f;
     state = Player_State::SHOOTING;
     b->pressiPhoneShootButtonEnded = false;
   }
-  if (b->bPassButton && !holdsBall()) {
+  if (b->bPassButton && !holds) {
     playSound(skid);
     play(Clip::Tackle);
     state = Player_State::TACKLE;
@@ -446,19 +435,20 @@ void Player::Case_Controlling() {
 void Player::moveAutomatic(fb::Ball* b) {
   timeToWaitStole = 0;
   const BodyFrame f = body();
-  if (distance(f.at, initialPosition) > maxDistanceFromPosition) {
+  if (glm::length(f.at - initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack(f);
   } else if (b) {
     const Vec3 ballAt = b->transform().position();
-    MoveInsideLimits(f, ballAt, distance(f.at, ballAt));
+    MoveInsideLimits(f, ballAt, glm::length(f.at - ballAt));
   }
 }
 
-void Player::stealBall() {
-  fb::Ball* b = ball();
+void Player::stealBall(fb::Ball* b) {
   if (!b) return;
   Transform& t = transform();
-  Vec3 at = t.position();
+  // Nothing before the turn moves the body (a new capsule height rebuilds only its collider).
+  const BodyFrame f = body();
+  const Vec3 at = f.at;
   Vec3 rounded{std::nearbyint(at.x), at.y, std::nearbyint(at.z)};
   // Without a keeper to defend there is no goal side to cut off: the presser goes at the carrier.
   if (GoalKeeper* keeper = goalKeeperOponent.get()) dirGeneral = normalizedOrZero(keeper->initial_Position - at);
@@ -484,7 +474,7 @@ void Player::stealBall() {
     move = !holder;
   }
   if (move) {
-    const BodyFrame turned = TurnControlPlayer(aim);
+    const BodyFrame turned = TurnControlPlayer(f, aim);
     SelectWalkOrPlay(currentAcceleration);
     runStep(turned, speedOfOponent, Speed);
   }
@@ -590,14 +580,15 @@ void Player::onLateFrame() {
   fb::Ball* b = ball();
   followPossession(b);
   // Neither following possession nor turning the head moves the body. The head's turn is only
-  // seen, so it waits for a picture.
-  const BodyFrame f = body();
-  if (Engine::current().drawn()) lookAtBall(f, b);
+  // seen, so it waits for a picture; without one only the body's height and turn are read.
   Transform& t = transform();
-  if (f.at.y != altura) moveBody({f.at.x, altura, f.at.z});
+  const bool local = bodyWorldIsLocal();
+  if (Engine::current().drawn()) lookAtBall(BodyFrame::of(t, local), b);
+  const Vec3 at = BodyFrame::positionOf(t, local);
+  const Quat q = local ? t.localRotation() : t.rotation();
+  if (at.y != altura) BodyFrame::moveTo(t, {at.x, altura, at.z}, local);
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
-  const Quat q = f.turn;
   if (q.x == 0 && q.z == 0) return;
   Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});

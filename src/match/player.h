@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,18 @@ struct BodyFrame {
   float depth(Vec3 world) const;
   Vec3 toWorld(Vec3 local) const;  // transformPoint
 };
+
+inline Quat BodyFrame::yaw(Transform& t, float degrees) {
+  // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
+  // the identity turns about x and z too, which change nothing.
+  float a = glm::radians(degrees) * 0.5f;
+  float s = std::sin(a), c = std::cos(a);
+  // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
+  const Quat r = t.localRotation();
+  const Quat turned = glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
+  t.setLocalRotation(turned);
+  return turned;
+}
 
 class Player final : public Component {
  public:
@@ -188,12 +201,13 @@ class Player final : public Component {
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
   void MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall);
-  void Case_Controlling();
+  // The ball stepState found, or nullptr.
+  void Case_Controlling(fb::Ball* b);
   void Case_Oponent_Attack();
   bool SomeoneInFront() const;
   void stepState();
   void moveAutomatic(fb::Ball* b);  // the ball stepState found
-  void stealBall();
+  void stealBall(fb::Ball* b);
   void slide();
   void waitForPass();
   void celebrate(Clip clip);
@@ -238,7 +252,6 @@ class Player final : public Component {
   bool bodyWorldIsLocalAgain(const Transform* parent) const;
   BodyFrame body() const { return BodyFrame::of(transform(), bodyWorldIsLocal()); }
   Vec3 bodyAt() const { return BodyFrame::positionOf(transform(), bodyWorldIsLocal()); }
-  void moveBody(Vec3 world) { BodyFrame::moveTo(transform(), world, bodyWorldIsLocal()); }
 
   // Tags are compared as views: lengths first, with no strlen of the literal on every call.
   bool isHuman() const { return std::string_view(gameObject().tag) == "PlayerTeam1"; }

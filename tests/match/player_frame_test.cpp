@@ -76,6 +76,32 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
   }
 }
 
+// A step turns the body and then runs from the frame the turn hands back, without reading the
+// body again: that frame must be the one a fresh read gives, bit for bit.
+TEST_F(PlayerFrameTest, TheFrameAfterATurnIsTheBodyReadAfresh) {
+  const float turns[] = {0.0f, 0.37f, -12.5f, 179.0f};
+  for (const FramePose& c : kFramePoses) {
+    for (float degrees : turns) {
+      Scene& s = load(R"({"objects": []})");
+      GameObject& folder = s.createObject("Folder");
+      GameObject& body = s.createObject("Body", c.parented ? &folder.transform : nullptr);
+      folder.transform.setLocalPosition(c.parentAt);
+      folder.transform.setLocalEulerAngles(c.parentEuler);
+      folder.transform.setLocalScale(c.parentScale);
+      body.transform.setLocalPosition({2, 0, -1});
+      body.transform.setLocalEulerAngles(c.bodyEuler);
+      body.transform.setLocalScale(c.bodyScale);
+      const BodyFrame before = BodyFrame::of(body.transform);
+      const BodyFrame turned = before.turnedTo(BodyFrame::yaw(body.transform, degrees));
+      const BodyFrame fresh = BodyFrame::of(body.transform);
+      EXPECT_TRUE(sameBits(turned.at, fresh.at)) << c.name << " turned by " << degrees;
+      EXPECT_TRUE(sameBits(turned.turn, fresh.turn)) << c.name << " turned by " << degrees;
+      EXPECT_EQ(turned.direct, fresh.direct) << c.name;
+      EXPECT_EQ(turned.local, fresh.local) << c.name;
+    }
+  }
+}
+
 TEST_F(PlayerFrameTest, TheLevelLookIsLookRotationWithTheWorldUp) {
   const Vec3 directions[] = {
       {0, 0, 1},       {0, 0, -1},        {1, 0, 0},         {-1, 0, 0}, {3, -1, 4}, {-2, 5, -7},       {1e-3f, 0, -1},
