@@ -617,6 +617,22 @@ TEST_F(PlayerTest, GaitAndIdleClipsGoByStamina) {
   }
 }
 
+// The gait is asked for every frame; a clip asked for again while it still fades out must fade
+// back in, not be taken for the one already playing.
+TEST_F(PlayerTest, AGaitAskedForAgainWhileFadingOutFadesBackIn) {
+  build({{"H1", kHome, {0, 0, -15}}});
+  player("H1").state = Player_State::MOVE_AUTOMATIC;
+  player("H1").stamina = 0.55f;
+  frames(20);
+  ASSERT_EQ(clip("H1"), "running");
+  player("H1").stamina = 0.45f;
+  frames(2);
+  ASSERT_EQ(clip("H1"), "runtired");
+  player("H1").stamina = 0.55f;
+  frames(1);
+  EXPECT_EQ(clip("H1"), "running");
+}
+
 TEST_F(PlayerTest, AtFullTimeOnlyTheWinnersCelebrateAndEverybodyStops) {
   struct Case {
     int home, away;
