@@ -166,7 +166,8 @@ void Ball::ActivateNearestPlayer() {
   GameObject* controlled = inputPlayer.get();
   GameObject* last = lastCandidatePlayer.get();
   if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
-  if (GameObject* marker = blobPlayerSelected.get())
+  // The marker under the controlled player is only seen.
+  if (GameObject* marker = blobPlayerSelected.get(); marker && Engine::current().drawn())
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
   Player* p = findComponent<Player>(*controlled);
   if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
@@ -269,8 +270,9 @@ void Ball::onContactStart(const Collision& c) {
 }
 
 void Ball::onLateFrame() {
+  // The shadow is only seen; play never reads it.
   GameObject* shadow = shadowBall.get();
-  if (!shadow) return;
+  if (!shadow || !Engine::current().drawn()) return;
   Vec3 p = transform().position();
   shadow->transform.setPosition({p.x, 0.1f, p.z});
   // Unturned: at the top of the scene that is its local rotation, with nothing to undo above it.

@@ -1,8 +1,8 @@
 // The match ball: a dynamic body that records who holds it (owner) and which player of the
 // human side the user steers (inputPlayer). It reads the user's stick and buttons, re-selects
 // the controlled player every half second and the opposing presser every frame, keeps a held
-// ball at the holder's feet, steers a pass toward its receiver, and moves its shadow and the
-// selection marker.
+// ball at the holder's feet, steers a pass toward its receiver, and, when the frames are drawn,
+// moves its shadow and the selection marker (play never reads them).
 #pragma once
 
 #include "platform/component.h"
