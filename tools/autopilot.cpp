@@ -81,10 +81,11 @@ void Autopilot::drive(Engine& e) {
   Vec3 pos = me->transform.position();
   Vec3 ballPos = ball->transform().position();
   bool holding = ball->owner.get() == me;
-  float enemyDistance;
-  GameObject* enemy = nearestOf(core->oponents, pos, enemyDistance);
 
   if (holding) {
+    // Only a holder looks out for the nearest defender.
+    float enemyDistance;
+    GameObject* enemy = nearestOf(core->oponents, pos, enemyDistance);
     float toGoal = glm::length(Vec3(kTargetGoal.x, 0, kTargetGoal.z) - Vec3(pos.x, 0, pos.z));
     // Aim for the side of the goal away from the keeper, and edge away from a defender ahead.
     Vec3 aim = kTargetGoal;
