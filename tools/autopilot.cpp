@@ -1,6 +1,7 @@
 #include "autopilot.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -116,7 +117,7 @@ void Autopilot::drive(Engine& e) {
   if (Rigidbody* body = ball->body()) lead += body->velocity() * 0.25f;
   steerTo(pos, lead);
   GameObject* owner = ball->owner.get();
-  bool enemyHasIt = owner && owner->tag == "OponentTeam";
+  bool enemyHasIt = owner && std::string_view(owner->tag) == "OponentTeam";
   if (enemyHasIt && glm::length(owner->transform.position() - pos) < kTackleRange && passCooldown_ == 0) {
     in.setKey(pass_, true);
     passCooldown_ = 60;

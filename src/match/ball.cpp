@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "match/core_game.h"
 #include "match/goal_keeper.h"
@@ -165,7 +166,7 @@ void Ball::ActivateNearestPlayer() {
   }
   GameObject* controlled = inputPlayer.get();
   GameObject* last = lastCandidatePlayer.get();
-  if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
+  if (!controlled || !last || std::string_view(controlled->tag) != "PlayerTeam1") return;
   // The marker under the controlled player is only seen.
   if (GameObject* marker = blobPlayerSelected.get(); marker && Engine::current().drawn())
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
@@ -176,7 +177,7 @@ void Ball::ActivateNearestPlayer() {
 void Ball::ActivateNearestOponent() {
   CoreGame* core = controller();
   GameObject* holder = owner.get();
-  if (!core || (holder && holder->tag != "PlayerTeam1")) return;
+  if (!core || (holder && std::string_view(holder->tag) != "PlayerTeam1")) return;
   // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
   Player* presser = nearestPlayer(*this, core->oponents, [](Player& p) {
     if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
