@@ -361,9 +361,23 @@ bool GoalKeeper::isBall(const Collision& c) const {
 
 // ---- late step -----------------------------------------------------------------------------
 
+// Below no parent, or one at the identity, the world pose is the local one exactly (that is how
+// it is composed), so the late step reads and writes it without composing it first.
+bool GoalKeeper::worldIsLocal() const {
+  const Transform* p = transform().parent();
+  if (!p) return true;
+  if (p != identityParent_ || p->poseVersion() != identityVersion_) {
+    parentIsIdentity_ = p->position() == Vec3(0) && p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
+    identityParent_ = p;
+    identityVersion_ = p->poseVersion();
+  }
+  return parentIsIdentity_;
+}
+
 void GoalKeeper::onLateFrame() {
   Transform& self = transform();
-  Vec3 at = self.position();
+  const bool local = worldIsLocal();
+  Vec3 at = local ? self.localPosition() : self.position();
   // The head's turn is only seen, so it waits for a picture.
   if (fb::Ball* b = Ball.get(); b && headTransform && Engine::current().drawn()) {
     Vec3 ball = b->transform().position();
@@ -373,7 +387,7 @@ void GoalKeeper::onLateFrame() {
   }
   // A keeper already at its height is left where it is.
   if (!sameBits(at.y, altura)) self.setPosition({at.x, altura, at.z});
-  self.setEulerAngles({0, uprightYaw(self.rotation()), 0});
+  self.setEulerAngles({0, uprightYaw(local ? self.localRotation() : self.rotation()), 0});
 }
 
 // ---- contacts ------------------------------------------------------------------------------

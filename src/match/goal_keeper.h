@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,12 @@ class GoalKeeper final : public Component {
   Rigidbody* ballBody() const;
   float rushSpeed() const;
 
+  // Whether the parent (if any) sits at the identity, kept until its pose version moves (it
+  // does on the first change after a read).
+  bool worldIsLocal() const;
+  mutable const Transform* identityParent_ = nullptr;
+  mutable std::uint32_t identityVersion_ = 0;
+  mutable bool parentIsIdentity_ = false;
   mutable Animation* animation_ = nullptr;
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };
