@@ -124,9 +124,10 @@ class GoalKeeper final : public Component {
     return a && a->player().isPlaying(clipId(clip));
   }
 
-  void stepResting();
+  // The ball is resolved once a frame and handed to the steps that read it most.
+  void stepResting(fb::Ball& ball);
   void stepGoOrigin();
-  void stepStoleBall();
+  void stepStoleBall(fb::Ball& ball);
   void stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next);
   void stepUpWithBall();
   void stepPassHand();
@@ -137,6 +138,7 @@ class GoalKeeper final : public Component {
   void faceCentre();
   void setCapsuleAxis(int direction);
   void setCapsuleCentre(Vec3 centre);
+  void standCapsule();  // upright, at the standing centre
   void stopSmoke();
   void playKick();
   void beginThrow(float holdMin, float holdMax);
