@@ -120,8 +120,8 @@ void Ball::onFrame() {
   readInput();
   CoreGame* core = controller();
   if (!core || core->state != InGameState::PLAYING) return;
-  ActivateNearestPlayer();
-  ActivateNearestOponent();
+  selectNearestPlayer(*core);
+  pressNearestOponent(*core);
 }
 
 void Ball::readInput() {
@@ -152,12 +152,14 @@ void Ball::readInput() {
 }
 
 void Ball::ActivateNearestPlayer() {
-  CoreGame* core = controller();
-  if (!core) return;
+  if (CoreGame* core = controller()) selectNearestPlayer(*core);
+}
+
+void Ball::selectNearestPlayer(CoreGame& core) {
   timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
     // Looked for only when it is taken: the search itself changes nothing.
-    Player* candidate = nearestPlayer(*this, core->players,
+    Player* candidate = nearestPlayer(*this, core.players,
                                       [](const Player& p) { return !p.temporallyUnselectable; });
     GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
     inputPlayer = chosen;
@@ -168,18 +170,21 @@ void Ball::ActivateNearestPlayer() {
   GameObject* last = lastCandidatePlayer.get();
   if (!controlled || !last || std::string_view(controlled->tag) != "PlayerTeam1") return;
   // The marker under the controlled player is only seen.
-  if (GameObject* marker = blobPlayerSelected.get(); marker && Engine::current().drawn())
+  if (GameObject* marker = Engine::current().drawn() ? blobPlayerSelected.get() : nullptr)
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
   Player* p = findComponent<Player>(*controlled);
   if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
 }
 
 void Ball::ActivateNearestOponent() {
-  CoreGame* core = controller();
+  if (CoreGame* core = controller()) pressNearestOponent(*core);
+}
+
+void Ball::pressNearestOponent(CoreGame& core) {
   GameObject* holder = owner.get();
-  if (!core || (holder && std::string_view(holder->tag) != "PlayerTeam1")) return;
+  if (holder && std::string_view(holder->tag) != "PlayerTeam1") return;
   // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
-  Player* presser = nearestPlayer(*this, core->oponents, [](Player& p) {
+  Player* presser = nearestPlayer(*this, core.oponents, [](Player& p) {
     if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
       return false;
     p.SetState(Player_State::MOVE_AUTOMATIC);
@@ -221,7 +226,7 @@ void Ball::onPhysicsStep() {
   GameObject* holder = owner.get();
   if (holder && !findComponent<GoalKeeper>(*holder)) {
     Player* p = findComponent<Player>(*holder);
-    if (p && p->state != Player_State::TACKLE) carry(*holder);
+    if (p && p->state != Player_State::TACKLE) carry(*holder, *p);
   }
   if (!isPassing) return;
   GameObject* dest = passingDest.get();
@@ -229,8 +234,7 @@ void Ball::onPhysicsStep() {
   if (dest && rb) rb->addForce(kPassPull * (dest->transform.position() - transform().position()));
 }
 
-void Ball::carry(GameObject& holder) {
-  Player& p = *findComponent<Player>(holder);
+void Ball::carry(GameObject& holder, Player& p) {
   if (p.currentAcceleration > 0.1f) {
     // Rolls about the holder's right axis, faster the harder the holder runs.
     transform().rotate(holder.transform.right() * p.currentAcceleration * 20.0f, Space::World);

@@ -99,7 +99,10 @@ class Ball final : public Component {
  private:
   friend void registerBall();
   void readInput();
-  void carry(GameObject& holder);
+  void carry(GameObject& holder, Player& p);
+  // The two selections with the controller resolved once by the frame step.
+  void selectNearestPlayer(CoreGame& core);
+  void pressNearestOponent(CoreGame& core);
   CoreGame* controller() const;
 
   Ref<GameObject> playerPressing_;
