@@ -103,10 +103,6 @@ BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
   scale_ = s.x;
 }
 
-float BallFrame::length(Vec3 p) const {
-  return inWorld_ ? glm::length(p - at_) / scale_ : glm::length(ball_.inverseTransformPoint(p));
-}
-
 float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {

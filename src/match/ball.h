@@ -21,7 +21,10 @@ class SphereCollider;
 class BallFrame {
  public:
   explicit BallFrame(const Transform& ball);
-  float length(Vec3 worldPoint) const;
+  // Inline: a scan measures every player of a list with it, every frame.
+  float length(Vec3 worldPoint) const {
+    return inWorld_ ? glm::length(worldPoint - at_) / scale_ : glm::length(ball_.inverseTransformPoint(worldPoint));
+  }
 
  private:
   const Transform& ball_;
