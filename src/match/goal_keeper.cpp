@@ -369,12 +369,16 @@ bool GoalKeeper::isBall(const Collision& c) const {
 // ---- late step -----------------------------------------------------------------------------
 
 // Below no parent, or one at the identity, the world pose is the local one exactly (that is how
-// it is composed), so the late step reads and writes it without composing it first.
+// it is composed), so the late step reads and writes it without composing it first. Deeper in a
+// hierarchy a transform with children is placed from the top of its chain instead, so only a
+// keeper at most two below the top of the scene (as in the match) is read this way.
 bool GoalKeeper::worldIsLocal() const {
   const Transform* p = transform().parent();
   if (!p) return true;
   if (p != identityParent_ || p->poseVersion() != identityVersion_) {
-    parentIsIdentity_ = p->position() == Vec3(0) && p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
+    const Transform* above = p->parent();
+    parentIsIdentity_ = (!above || !above->parent()) && p->position() == Vec3(0) &&
+                        p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
     identityParent_ = p;
     identityVersion_ = p->poseVersion();
   }

@@ -614,6 +614,7 @@ TEST_F(GoalKeeperTest, TheLateStepTurnsTheHeadToTheBallAndKeepsTheBodyUprightAtI
 TEST_F(GoalKeeperTest, TheLateStepAgreesWithThePlainRewriteUnderAnyParent) {
   GoalKeeper& gk = home();
   Transform& self = gk.transform();
+  GameObject& outer = engine->scene()->createObject("Outer");
   GameObject& group = engine->scene()->createObject("Group");
   GameObject& twin = engine->scene()->createObject("Twin");
   park({3, 0.11f, -10});
@@ -622,14 +623,17 @@ TEST_F(GoalKeeperTest, TheLateStepAgreesWithThePlainRewriteUnderAnyParent) {
     const char* what;
     bool underGroup;
     Vec3 groupAt, groupTurn;
+    bool groupUnderOuter = false;
   } cases[] = {
       {"top", false, {0, 0, 0}, {0, 0, 0}},
       {"identity group", true, {0, 0, 0}, {0, 0, 0}},
       {"moved group", true, {1, 0.5f, -2}, {0, 0, 0}},
       {"turned group", true, {1, 0.5f, -2}, {5, 40, -3}},
       {"group back at the identity", true, {0, 0, 0}, {0, 0, 0}},
+      {"group under another", true, {0, 0, 0}, {0, 0, 0}, true},
   };
   for (const Case& c : cases) {
+    group.transform.setParent(c.groupUnderOuter ? &outer.transform : nullptr, false);
     group.transform.setPosition(c.groupAt);
     group.transform.setEulerAngles(c.groupTurn);
     self.setParent(c.underGroup ? &group.transform : nullptr, false);
