@@ -1,6 +1,7 @@
 #include "autopilot.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -81,10 +82,11 @@ void Autopilot::drive(Engine& e) {
   Vec3 pos = me->transform.position();
   Vec3 ballPos = ball->transform().position();
   bool holding = ball->owner.get() == me;
-  float enemyDistance;
-  GameObject* enemy = nearestOf(core->oponents, pos, enemyDistance);
 
   if (holding) {
+    // Only a holder looks out for the nearest defender.
+    float enemyDistance;
+    GameObject* enemy = nearestOf(core->oponents, pos, enemyDistance);
     float toGoal = glm::length(Vec3(kTargetGoal.x, 0, kTargetGoal.z) - Vec3(pos.x, 0, pos.z));
     // Aim for the side of the goal away from the keeper, and edge away from a defender ahead.
     Vec3 aim = kTargetGoal;
@@ -115,7 +117,7 @@ void Autopilot::drive(Engine& e) {
   if (Rigidbody* body = ball->body()) lead += body->velocity() * 0.25f;
   steerTo(pos, lead);
   GameObject* owner = ball->owner.get();
-  bool enemyHasIt = owner && owner->tag == "OponentTeam";
+  bool enemyHasIt = owner && std::string_view(owner->tag) == "OponentTeam";
   if (enemyHasIt && glm::length(owner->transform.position() - pos) < kTackleRange && passCooldown_ == 0) {
     in.setKey(pass_, true);
     passCooldown_ = 60;

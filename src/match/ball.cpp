@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "match/core_game.h"
 #include "match/goal_keeper.h"
@@ -102,10 +103,6 @@ BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
   scale_ = s.x;
 }
 
-float BallFrame::length(Vec3 p) const {
-  return inWorld_ ? glm::length(p - at_) / scale_ : glm::length(ball_.inverseTransformPoint(p));
-}
-
 float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {
@@ -119,8 +116,8 @@ void Ball::onFrame() {
   readInput();
   CoreGame* core = controller();
   if (!core || core->state != InGameState::PLAYING) return;
-  ActivateNearestPlayer();
-  ActivateNearestOponent();
+  selectNearestPlayer(*core);
+  pressNearestOponent(*core);
 }
 
 void Ball::readInput() {
@@ -151,12 +148,14 @@ void Ball::readInput() {
 }
 
 void Ball::ActivateNearestPlayer() {
-  CoreGame* core = controller();
-  if (!core) return;
+  if (CoreGame* core = controller()) selectNearestPlayer(*core);
+}
+
+void Ball::selectNearestPlayer(CoreGame& core) {
   timeToSelectAgain += currentDeltaTime();
   if (timeToSelectAgain > kReselectPeriod) {
     // Looked for only when it is taken: the search itself changes nothing.
-    Player* candidate = nearestPlayer(*this, core->players,
+    Player* candidate = nearestPlayer(*this, core.players,
                                       [](const Player& p) { return !p.temporallyUnselectable; });
     GameObject* chosen = candidate ? &candidate->gameObject() : nullptr;
     inputPlayer = chosen;
@@ -165,19 +164,23 @@ void Ball::ActivateNearestPlayer() {
   }
   GameObject* controlled = inputPlayer.get();
   GameObject* last = lastCandidatePlayer.get();
-  if (!controlled || !last || controlled->tag != "PlayerTeam1") return;
-  if (GameObject* marker = blobPlayerSelected.get())
+  if (!controlled || !last || std::string_view(controlled->tag) != "PlayerTeam1") return;
+  // The marker under the controlled player is only seen.
+  if (GameObject* marker = Engine::current().drawn() ? blobPlayerSelected.get() : nullptr)
     marker->transform.setPosition(last->transform.position() + Vec3(0, 0.1f, 0));
   Player* p = findComponent<Player>(*controlled);
   if (p && !busyWithAction(p->state)) p->SetState(Player_State::CONTROLLING);
 }
 
 void Ball::ActivateNearestOponent() {
-  CoreGame* core = controller();
+  if (CoreGame* core = controller()) pressNearestOponent(*core);
+}
+
+void Ball::pressNearestOponent(CoreGame& core) {
   GameObject* holder = owner.get();
-  if (!core || (holder && holder->tag != "PlayerTeam1")) return;
+  if (holder && std::string_view(holder->tag) != "PlayerTeam1") return;
   // Everyone who may press drops back to positioning; only the nearest of them goes for the ball.
-  Player* presser = nearestPlayer(*this, core->oponents, [](Player& p) {
+  Player* presser = nearestPlayer(*this, core.oponents, [](Player& p) {
     if (p.temporallyUnselectable || p.state == Player_State::TACKLE || p.state == Player_State::WAITING_FOR_PASS)
       return false;
     p.SetState(Player_State::MOVE_AUTOMATIC);
@@ -219,7 +222,7 @@ void Ball::onPhysicsStep() {
   GameObject* holder = owner.get();
   if (holder && !findComponent<GoalKeeper>(*holder)) {
     Player* p = findComponent<Player>(*holder);
-    if (p && p->state != Player_State::TACKLE) carry(*holder);
+    if (p && p->state != Player_State::TACKLE) carry(*holder, *p);
   }
   if (!isPassing) return;
   GameObject* dest = passingDest.get();
@@ -227,8 +230,7 @@ void Ball::onPhysicsStep() {
   if (dest && rb) rb->addForce(kPassPull * (dest->transform.position() - transform().position()));
 }
 
-void Ball::carry(GameObject& holder) {
-  Player& p = *findComponent<Player>(holder);
+void Ball::carry(GameObject& holder, Player& p) {
   if (p.currentAcceleration > 0.1f) {
     // Rolls about the holder's right axis, faster the harder the holder runs.
     transform().rotate(holder.transform.right() * p.currentAcceleration * 20.0f, Space::World);
@@ -269,8 +271,9 @@ void Ball::onContactStart(const Collision& c) {
 }
 
 void Ball::onLateFrame() {
+  // The shadow is only seen; play never reads it.
   GameObject* shadow = shadowBall.get();
-  if (!shadow) return;
+  if (!shadow || !Engine::current().drawn()) return;
   Vec3 p = transform().position();
   shadow->transform.setPosition({p.x, 0.1f, p.z});
   // Unturned: at the top of the scene that is its local rotation, with nothing to undo above it.

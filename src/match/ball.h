@@ -1,8 +1,8 @@
 // The match ball: a dynamic body that records who holds it (owner) and which player of the
 // human side the user steers (inputPlayer). It reads the user's stick and buttons, re-selects
 // the controlled player every half second and the opposing presser every frame, keeps a held
-// ball at the holder's feet, steers a pass toward its receiver, and moves its shadow and the
-// selection marker.
+// ball at the holder's feet, steers a pass toward its receiver, and, when the frames are drawn,
+// moves its shadow and the selection marker (play never reads them).
 #pragma once
 
 #include "platform/component.h"
@@ -21,7 +21,10 @@ class SphereCollider;
 class BallFrame {
  public:
   explicit BallFrame(const Transform& ball);
-  float length(Vec3 worldPoint) const;
+  // Inline: a scan measures every player of a list with it, every frame.
+  float length(Vec3 worldPoint) const {
+    return inWorld_ ? glm::length(worldPoint - at_) / scale_ : glm::length(ball_.inverseTransformPoint(worldPoint));
+  }
 
  private:
   const Transform& ball_;
@@ -99,7 +102,10 @@ class Ball final : public Component {
  private:
   friend void registerBall();
   void readInput();
-  void carry(GameObject& holder);
+  void carry(GameObject& holder, Player& p);
+  // The two selections with the controller resolved once by the frame step.
+  void selectNearestPlayer(CoreGame& core);
+  void pressNearestOponent(CoreGame& core);
   CoreGame* controller() const;
 
   Ref<GameObject> playerPressing_;

@@ -151,11 +151,12 @@ void GoalKeeper::onFrame() {
   currentAcceleration = std::clamp(currentAcceleration - currentDeltaTime(), 0.0f, 1.0f);
   if (Animation* a = animation())
     if (ClipState* s = a->player().clip(clipId(Clip::Running))) s->setSpeed(currentAcceleration + 0.7f);
-  if (!Ball) return;
+  fb::Ball* ball = Ball.get();
+  if (!ball) return;
   switch (state) {
-    case GoalKeeper_State::RESTING: stepResting(); break;
+    case GoalKeeper_State::RESTING: stepResting(*ball); break;
     case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(); break;
-    case GoalKeeper_State::STOLE_BALL: stepStoleBall(); break;
+    case GoalKeeper_State::STOLE_BALL: stepStoleBall(*ball); break;
     case GoalKeeper_State::GET_BALL: stepCatch(Clip::Save, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
     case GoalKeeper_State::GET_BALL_DOWN: stepCatch(Clip::SaveDown, 0.3f, false, GoalKeeper_State::UP_WITH_BALL); break;
     case GoalKeeper_State::GET_BALL_UP: stepCatch(Clip::SaveUp, 0.1f, true, GoalKeeper_State::PASS_HAND); break;
@@ -169,19 +170,18 @@ void GoalKeeper::onFrame() {
   }
 }
 
-void GoalKeeper::stepResting() {
+void GoalKeeper::stepResting(fb::Ball& ball) {
   stopSmoke();
-  setCapsuleAxis(kAxisY);
-  setCapsuleCentre(kStandingCentre);
+  standCapsule();
   if (!playing(Clip::GuardRest)) play(Clip::GuardRest);
   Vec3 at = transform().position();
-  Vec3 ball = Ball->transform().position();
+  Vec3 ballAt = ball.transform().position();
   // Faces the ball as seen at its own height (a look at the point level with it), or keeps
   // its rotation when standing on that point.
-  Vec3 level(ball.x - at.x, 0, ball.z - at.z);
+  Vec3 level(ballAt.x - at.x, 0, ballAt.z - at.z);
   if (glm::length(level) >= 1e-6f) transform().setRotation(facing(level));
-  if (Ball->localDistance(at) >= kRushRadius) return;
-  GameObject* owner = Ball->owner.get();
+  if (ball.localDistance(at) >= kRushRadius) return;
+  GameObject* owner = ball.owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
                               (owner->tag == "PlayerTeam1" && gameObject().tag == "GoalKeeper_Opponent"));
   if (owner && !enemyHolds) return;
@@ -199,12 +199,12 @@ void GoalKeeper::stepGoOrigin() {
   if (glm::length(local) < kHomeRadius) state = GoalKeeper_State::RESTING;
 }
 
-void GoalKeeper::stepStoleBall() {
+void GoalKeeper::stepStoleBall(fb::Ball& ball) {
   setCapsuleCentre(kStandingCentre);
   SelectWalkOrPlay(currentAcceleration);
-  Vec3 target = Ball->transform().position();
+  Vec3 target = ball.transform().position();
   // Aim where a dribbler is going, further ahead the faster it runs.
-  if (GameObject* owner = Ball->owner.get())
+  if (GameObject* owner = ball.owner.get())
     if (const Player* p = findComponent<Player>(*owner)) target += owner->transform.forward() * p->currentAcceleration;
   TurnControlPlayer(target);
   run(rushSpeed());
@@ -341,6 +341,13 @@ void GoalKeeper::setCapsuleCentre(Vec3 centre) {
   if (CapsuleCollider* c = capsuleCollider.get(); c && c->center != centre) c->setCenter(centre);
 }
 
+void GoalKeeper::standCapsule() {
+  CapsuleCollider* c = capsuleCollider.get();
+  if (!c) return;
+  if (c->direction != kAxisY) c->setDirection(kAxisY);
+  if (c->center != kStandingCentre) c->setCenter(kStandingCentre);
+}
+
 void GoalKeeper::stopSmoke() {
   if (ParticleSystem* p = smoke.get(); p && p->isPlaying()) p->Stop();
 }
@@ -361,11 +368,29 @@ bool GoalKeeper::isBall(const Collision& c) const {
 
 // ---- late step -----------------------------------------------------------------------------
 
+// Below no parent, or one at the identity, the world pose is the local one exactly (that is how
+// it is composed), so the late step reads and writes it without composing it first. Deeper in a
+// hierarchy a transform with children is placed from the top of its chain instead, so only a
+// keeper at most two below the top of the scene (as in the match) is read this way.
+bool GoalKeeper::worldIsLocal() const {
+  const Transform* p = transform().parent();
+  if (!p) return true;
+  if (p != identityParent_ || p->poseVersion() != identityVersion_) {
+    const Transform* above = p->parent();
+    parentIsIdentity_ = (!above || !above->parent()) && p->position() == Vec3(0) &&
+                        p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
+    identityParent_ = p;
+    identityVersion_ = p->poseVersion();
+  }
+  return parentIsIdentity_;
+}
+
 void GoalKeeper::onLateFrame() {
   Transform& self = transform();
-  Vec3 at = self.position();
+  const bool local = worldIsLocal();
+  Vec3 at = local ? self.localPosition() : self.position();
   // The head's turn is only seen, so it waits for a picture.
-  if (fb::Ball* b = Ball.get(); b && headTransform && Engine::current().drawn()) {
+  if (fb::Ball* b = headTransform && Engine::current().drawn() ? Ball.get() : nullptr) {
     Vec3 ball = b->transform().position();
     // In front of the keeper: ahead of the plane through it across its forward axis.
     if (glm::dot(ball - at, self.forward()) > 0)
@@ -373,7 +398,7 @@ void GoalKeeper::onLateFrame() {
   }
   // A keeper already at its height is left where it is.
   if (!sameBits(at.y, altura)) self.setPosition({at.x, altura, at.z});
-  self.setEulerAngles({0, uprightYaw(self.rotation()), 0});
+  self.setEulerAngles({0, uprightYaw(local ? self.localRotation() : self.rotation()), 0});
 }
 
 // ---- contacts ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,9 +124,10 @@ class GoalKeeper final : public Component {
     return a && a->player().isPlaying(clipId(clip));
   }
 
-  void stepResting();
+  // The ball is resolved once a frame and handed to the steps that read it most.
+  void stepResting(fb::Ball& ball);
   void stepGoOrigin();
-  void stepStoleBall();
+  void stepStoleBall(fb::Ball& ball);
   void stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next);
   void stepUpWithBall();
   void stepPassHand();
@@ -136,6 +138,7 @@ class GoalKeeper final : public Component {
   void faceCentre();
   void setCapsuleAxis(int direction);
   void setCapsuleCentre(Vec3 centre);
+  void standCapsule();  // upright, at the standing centre
   void stopSmoke();
   void playKick();
   void beginThrow(float holdMin, float holdMax);
@@ -143,6 +146,12 @@ class GoalKeeper final : public Component {
   Rigidbody* ballBody() const;
   float rushSpeed() const;
 
+  // Whether the parent (if any) sits at the identity, kept until its pose version moves (it
+  // does on the first change after a read).
+  bool worldIsLocal() const;
+  mutable const Transform* identityParent_ = nullptr;
+  mutable std::uint32_t identityVersion_ = 0;
+  mutable bool parentIsIdentity_ = false;
   mutable Animation* animation_ = nullptr;
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };

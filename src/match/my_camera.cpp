@@ -37,7 +37,14 @@ void MyCamera::onLateFrame() {
   // The look point keeps its smoothed value when the ball changes hands; only the rate differs.
   Vec3 look = oldTarget + (hasOwner ? kLookRateHeld : kLookRateFree) * (aim - oldTarget);
   self.setPosition(next);
-  self.lookAt(look, kUp);
+  if (self.parent()) {
+    self.lookAt(look, kUp);
+  } else {
+    // lookAt from the position just set, which at the top of the scene is `next` itself: the
+    // pose is not composed between the two writes, only once by whoever reads it next.
+    Vec3 dir = look - next;
+    if (!(glm::length(dir) < 1e-6f)) self.setRotation(lookRotation(dir, kUp));
+  }
   oldTarget = look;
 }
 

@@ -2,6 +2,7 @@
 
 #include "match/ball.h"
 #include "match/core_game.h"
+#include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
@@ -16,6 +17,8 @@ constexpr Vec3 kLieFlat{90, 180, 0};
 void RotateSelector::onStart() { coreGame = scene().findObjectOfType<CoreGame>(); }
 
 void RotateSelector::onFrame() {
+  // The marker's heading is only seen; play never reads it.
+  if (!Engine::current().drawn()) return;
   CoreGame* core = coreGame.get();
   Ball* ball = core ? core->Ball.get() : nullptr;
   if (!ball || (ball->fHorizontal == 0 && ball->fVertical == 0)) return;

@@ -1,5 +1,6 @@
 // The selection marker under the controlled player: it turns to point where the stick points
-// and keeps its last heading while the stick is centred.
+// and keeps its last heading while the stick is centred. In a run nobody watches it is left as
+// it is: play never reads it.
 #pragma once
 
 #include "platform/component.h"

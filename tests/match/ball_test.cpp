@@ -376,6 +376,29 @@ TEST_F(BallTest, TheShadowLiesUnderTheBallAndTheMarkerPointsWithTheStick) {
   EXPECT_EQ(marker.rotation(), last);  // a centred stick keeps the last heading
 }
 
+// A run nobody watches leaves the shadow and the marker where they are; the selection itself,
+// which is play, goes on as when drawn.
+TEST_F(BallTest, UndrawnRunsLeaveTheShadowAndMarkerButStillSelect) {
+  engine.reset();
+  EngineConfig cfg;
+  cfg.drawn = false;
+  engine = std::make_unique<Engine>(std::move(cfg));
+  build({{"H1", "PlayerTeam1", {0, 0, -3}}});
+  selectable({"H1"});
+  obj("Ball").transform.setPosition({2, 1.5f, 3});
+  Transform& shadow = obj("ShadowBall").transform;
+  Transform& marker = obj("Selector").transform;
+  const Vec3 shadowAt = shadow.position(), markerAt = marker.position();
+  const Quat markerTurn = marker.rotation();
+  engine->input.setAxis("Horizontal", 1);
+  frames(5, kTick);
+  EXPECT_EQ(ball().inputPlayer.get(), &obj("H1"));
+  EXPECT_EQ(player("H1").state, Player_State::CONTROLLING);
+  EXPECT_EQ(shadow.position(), shadowAt);
+  EXPECT_EQ(marker.position(), markerAt);
+  EXPECT_EQ(marker.rotation(), markerTurn);
+}
+
 // The selection rules measure players in the ball's own frame; a ball at the top of the scene
 // with a uniform scale is measured in the world instead, and must give the same lengths.
 TEST_F(BallTest, DistancesInTheBallsFrameAgreeWithTheFullInverse) {

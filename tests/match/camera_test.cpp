@@ -132,6 +132,40 @@ TEST_F(CameraTest, TheLookPointKeepsItsValueWhenTheBallIsTakenAndOnlyItsRateChan
   EXPECT_LT(distance(camera().oldTarget, smoothed + MyCamera::kLookRateFree * (Vec3(2, 0, 4) - smoothed)), kTolerance);
 }
 
+// At the top of the scene the camera aims from the position it has just set without reading
+// its pose back; under a turned, moved parent it goes through lookAt. Either way its pose is the
+// one lookAt gives from where it stands, to the bit, and so is the look point it ends on.
+TEST_F(CameraTest, ItsAimIsLookAtsFromWhereItStandsToTheBit) {
+  GameObject& rig = engine->scene()->createObject("Rig");
+  rig.transform.setPosition({1, 2, -1});
+  rig.transform.setEulerAngles({0, 30, 5});
+  GameObject& twin = engine->scene()->createObject("Twin");
+  Transform& at = cameraAt();
+  MyCamera& cam = camera();
+  struct Case {
+    const char* what;
+    Transform* parent;
+    Vec3 start;
+    Vec3 ball;
+  } cases[] = {
+      {"top", nullptr, {5, 8, -3}, {2, 0, 4}},
+      {"top, far look", nullptr, {-3.3f, 6.1f, 9.7f}, {-7, 0.4f, 13}},
+      {"under a rig", &rig.transform, {5, 8, -3}, {2, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    at.setParent(c.parent);
+    at.setPosition(c.start);
+    cam.oldTarget = Vec3(0);
+    obj("Ball").transform.setPosition(c.ball);
+    frames(3);
+    twin.transform.setParent(c.parent, false);
+    twin.transform.setLocalPosition(at.localPosition());
+    twin.transform.setRotation(Quat(1, 0, 0, 0));
+    twin.transform.lookAt(cam.oldTarget, kUp);
+    EXPECT_TRUE(sameBits(at.rotation(), twin.transform.rotation())) << c.what;
+  }
+}
+
 TEST_F(CameraTest, ZonesSetTheOffsetByTheirTag) {
   struct Case {
     const char* zone;

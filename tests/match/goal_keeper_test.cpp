@@ -607,6 +607,51 @@ TEST_F(GoalKeeperTest, TheLateStepTurnsTheHeadToTheBallAndKeepsTheBodyUprightAtI
   EXPECT_GT(std::fabs(glm::dot(head.rotation(), before)), 0.9999f);
 }
 
+// Below no parent or an identity one the late step reads the keeper's local pose as its world
+// pose; below a moved, turned one it reads the world pose. Either way the keeper ends as the
+// plain rewrite leaves a twin under the same parent, to the bit, also after the parent has
+// moved away from the identity or back to it.
+TEST_F(GoalKeeperTest, TheLateStepAgreesWithThePlainRewriteUnderAnyParent) {
+  GoalKeeper& gk = home();
+  Transform& self = gk.transform();
+  GameObject& outer = engine->scene()->createObject("Outer");
+  GameObject& group = engine->scene()->createObject("Group");
+  GameObject& twin = engine->scene()->createObject("Twin");
+  park({3, 0.11f, -10});
+  gk.state = GoalKeeper_State::SAQUE_PUERTA;  // the frame step leaves the pose alone
+  struct Case {
+    const char* what;
+    bool underGroup;
+    Vec3 groupAt, groupTurn;
+    bool groupUnderOuter = false;
+  } cases[] = {
+      {"top", false, {0, 0, 0}, {0, 0, 0}},
+      {"identity group", true, {0, 0, 0}, {0, 0, 0}},
+      {"moved group", true, {1, 0.5f, -2}, {0, 0, 0}},
+      {"turned group", true, {1, 0.5f, -2}, {5, 40, -3}},
+      {"group back at the identity", true, {0, 0, 0}, {0, 0, 0}},
+      {"group under another", true, {0, 0, 0}, {0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    group.transform.setParent(c.groupUnderOuter ? &outer.transform : nullptr, false);
+    group.transform.setPosition(c.groupAt);
+    group.transform.setEulerAngles(c.groupTurn);
+    self.setParent(c.underGroup ? &group.transform : nullptr, false);
+    self.setLocalPosition({0.3f, 0.4f, -19});
+    self.setLocalEulerAngles({20, 10, 15});
+    twin.transform.setParent(c.underGroup ? &group.transform : nullptr, false);
+    twin.transform.setLocalPosition(self.localPosition());
+    twin.transform.setLocalRotation(self.localRotation());
+    frames(1);
+    Transform& t = twin.transform;
+    Vec3 at = t.position();
+    if (!sameBits(at.y, gk.altura)) t.setPosition({at.x, gk.altura, at.z});
+    t.setEulerAngles({0, GoalKeeper::uprightYaw(t.rotation()), 0});
+    EXPECT_TRUE(sameBits(self.localPosition(), t.localPosition())) << c.what;
+    EXPECT_TRUE(sameBits(self.localRotation(), t.localRotation())) << c.what;
+  }
+}
+
 // The late step stands the keeper up at the yaw of its euler angles, read without the pitch
 // and roll it discards: the same bits, also near the straight up and down where the yaw is
 // read from another pair of the matrix.
