@@ -195,6 +195,12 @@ struct BodyRecord {
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
   // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // Kinematic bodies: `touched` when anything wrote the pose, velocities or shape since the last
+  // step derived the velocities; `resting` when that derivation found it unmoved, so its
+  // velocities are zeros that the next derivation would write again (Bullet's solver adds nothing
+  // to a body without mass). A resting body that was not touched is skipped.
+  bool touched = true;
+  bool resting = false;
   // Spheres-only triggers: the box's bounds at its pose, for a cheap first test; false after the
   // pose or the shape changed.
   bool boundsKnown = false;
@@ -362,6 +368,7 @@ void stopMotion(BodyRecord& r) {
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
   r.stepRotation = r.rotation;
+  r.touched = true;
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -633,8 +640,8 @@ struct PhysicsWorld::Impl {
   // its bodies' moved flags are cleared.
   std::vector<BodyRecord*> movers;
   bool moversChanged = true;
-  // Bodies whose bounding box is stale (see BodyRecord::aabbStale).
-  std::vector<BodyId> stale;
+  // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
+  std::vector<BodyRecord*> stale;
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -762,6 +769,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     bool kinematic = r.kind == BodyKind::Kinematic;
     r.body->setInterpolationWorldTransform(kinematic ? stepPose * r.shift : r.body->getWorldTransform());
   }
+  r.touched = true;
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
   // swept sphere follow the new size.
   configureBody(r);
@@ -783,7 +791,7 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::markStale(BodyRecord& r) {
-  if (!r.aabbStale) stale.push_back(r.id);
+  if (!r.aabbStale) stale.push_back(&r);
   r.aabbStale = true;
 }
 
@@ -800,8 +808,11 @@ void PhysicsWorld::Impl::beginStep(float dt) {
   refreshMovers();
   for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
+    if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
+      r->resting = !r->touched;
+      r->touched = false;
       kinematicVelocities(b, *r, dt);
       continue;
     }
@@ -1043,6 +1054,10 @@ void PhysicsWorld::destroyBody(BodyId id) {
   }
   auto& movers = impl_->movers;
   movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
+  if (r->aabbStale) {
+    auto& stale = impl_->stale;
+    stale.erase(std::remove(stale.begin(), stale.end(), r), stale.end());
+  }
   impl_->moversChanged = true;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
@@ -1093,6 +1108,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
+  r->touched = true;
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
   if (r->enabled) impl_->markStale(*r);
   r->boundsKnown = false;
@@ -1302,6 +1318,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
       bool kinematic = r->kind == BodyKind::Kinematic;
       r->body->setInterpolationWorldTransform(kinematic ? stepPose * r->shift : r->body->getWorldTransform());
     }
+    r->touched = true;
     configureBody(*r);
   });
 }
@@ -1313,10 +1330,11 @@ void PhysicsWorld::step(float dt) {
   }
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id);
-        r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
-      impl_->world.updateSingleAabb(r->body.get());
+  for (BodyRecord* r : impl_->stale) {
+    if (r->enabled && r->kind == BodyKind::Static && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
+    r->aabbStale = false;
+  }
+  impl_->stale.clear();
   if (impl_->replay) impl_->replay->capture(dt);
   // No sub-stepping: the engine runs its own fixed-step accumulator.
   if (impl_->profile) {
@@ -1326,9 +1344,6 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id)) r->aabbStale = false;
-  impl_->stale.clear();
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
@@ -1348,11 +1363,10 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     logLine("physics: raycast ignored: bad ray");
     return false;
   }
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id); r && r->aabbStale) {
-      if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
-      r->aabbStale = false;
-    }
+  for (BodyRecord* r : impl_->stale) {
+    if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
+    r->aabbStale = false;
+  }
   impl_->stale.clear();
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
