@@ -330,6 +330,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   c.ownBody_ = world_->createBody(d);
   noteOwner(c.ownBody_, d.user, false);
   c.syncedVersion_ = t.poseVersion();
+  c.syncedPosition_ = d.position;
   if (carrier) {
     carried_.push_back(&c);
   } else {
@@ -374,8 +375,9 @@ void PhysicsScene::syncBeforeStep() {
       Vec3 p = t.position();
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
-      if (p != world_->position(c->ownBody_) || q != world_->rotation(c->ownBody_))
-        world_->setTransform(c->ownBody_, p, q);
+      if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
+        if (world_->setTransform(c->ownBody_, p, q)) c->syncedPosition_ = p;
+      }
     }
   };
   follow(carried_);

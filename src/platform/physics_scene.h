@@ -55,6 +55,7 @@ class Collider : public Component {
   friend class PhysicsScene;
   BodyId ownBody_;  // triggers and scenery
   uint32_t syncedVersion_ = 0;  // the transform's pose version the own body was placed at
+  Vec3 syncedPosition_{0};      // where the own body was placed (the world never moves it)
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
 };
 

@@ -66,6 +66,13 @@ btTransform toBt(glm::vec3 position, glm::quat rotation) {
 bool finite(float f) { return std::isfinite(f); }
 bool finite(glm::vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
+// Every component finite, in one test: x - x is 0 for a finite x and NaN otherwise, and a NaN
+// carries through the sum.
+bool finitePose(glm::vec3 p, glm::quat q) {
+  float probe = ((p.x - p.x) + (p.y - p.y)) + ((p.z - p.z) + (q.w - q.w)) + ((q.x - q.x) + (q.y - q.y)) + (q.z - q.z);
+  return probe == 0;
+}
+
 bool usableRotation(glm::quat q) {
   bool allFinite = finite(q.w) && finite(glm::vec3(q.x, q.y, q.z));
   return allFinite && glm::dot(q, q) > 1e-12f;
@@ -639,6 +646,9 @@ struct PhysicsWorld::Impl {
   // appears, goes, or is enabled or disabled; the list of the last step is kept until then so
   // its bodies' moved flags are cleared.
   std::vector<BodyRecord*> movers;
+  // The movers of one sphere that are not triggers (what spheres-only triggers meet), in the same
+  // order; rebuilt with them, and also after a change of kind or shape.
+  std::vector<BodyRecord*> sphereMovers;
   bool moversChanged = true;
   // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
   std::vector<BodyRecord*> stale;
@@ -683,6 +693,7 @@ PhysicsWorld::Impl::Impl() {
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
   movers.reserve(kEventReserve);
+  sphereMovers.reserve(kEventReserve);
   stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
@@ -800,8 +811,12 @@ void PhysicsWorld::Impl::refreshMovers() {
   if (!moversChanged) return;
   moversChanged = false;
   movers.clear();
+  sphereMovers.clear();
   for (Slot& s : slots)
-    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) movers.push_back(r);
+    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) {
+      movers.push_back(r);
+      if (!r->trigger && loneSphere(*r)) sphereMovers.push_back(r);
+    }
 }
 
 void PhysicsWorld::Impl::beginStep(float dt) {
@@ -980,8 +995,7 @@ void PhysicsWorld::Impl::testSphereTriggers() {
       t->children[0]->getAabb(t->body->getWorldTransform(), t->boundsMin, t->boundsMax);
       t->boundsKnown = true;
     }
-  for (BodyRecord* o : movers) {
-    if (o->trigger || !loneSphere(*o)) continue;
+  for (BodyRecord* o : sphereMovers) {
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
     btScalar reach = radius + kBoundsAllowance;
@@ -1054,6 +1068,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
   }
   auto& movers = impl_->movers;
   movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
+  auto& sphereMovers = impl_->sphereMovers;
+  sphereMovers.erase(std::remove(sphereMovers.begin(), sphereMovers.end(), r), sphereMovers.end());
   if (r->aabbStale) {
     auto& stale = impl_->stale;
     stale.erase(std::remove(stale.begin(), stale.end(), r), stale.end());
@@ -1087,15 +1103,14 @@ bool PhysicsWorld::enabled(BodyId id) const {
   return r && r->enabled;
 }
 
-void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
+bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
   BodyRecord* r = impl_->find(id);
-  if (!r) return;
+  if (!r) return false;
   // usableRotation and glm::normalize, sharing the one dot product.
   float square = glm::dot(rotation, rotation);
-  bool usable = finite(rotation.w) && finite(glm::vec3(rotation.x, rotation.y, rotation.z)) && square > 1e-12f;
-  if (!finite(position) || !usable) {
+  if (!finitePose(position, rotation) || !(square > 1e-12f)) {
     logLine("physics: setTransform ignored: pose is not finite");
-    return;
+    return false;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
   r->rotation = unit;
@@ -1113,6 +1128,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   if (r->enabled) impl_->markStale(*r);
   r->boundsKnown = false;
   impl_->wake(*r);
+  return true;
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
@@ -1134,6 +1150,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   }
   BodyKind kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
   if (r->kind == kind) return;
+  impl_->moversChanged = true;  // the placement of its shape may change
   impl_->rebuild(*r, [r, kind] {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
@@ -1297,6 +1314,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     logLine("physics: setShape ignored: %s", problem);
     return;
   }
+  impl_->moversChanged = true;  // the kind or placement of the shape may change
   if (impl_->resizeInPlace(*r, static_cast<size_t>(shapeIndex), shape)) return;
   // Bullet's pair caches point at the old shapes, so swap them while the
   // body is out of the world; the old ones die after the new are in place.

@@ -141,8 +141,9 @@ class PhysicsWorld {
 
   // Teleports static and dynamic bodies (velocity is kept). A kinematic body
   // moves there during the next step and gets the velocity of that move; to
-  // jump one without it (kick-off), disable it, set the pose, enable it.
-  void setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
+  // jump one without it (kick-off), disable it, set the pose, enable it. False when the id or
+  // the pose is unusable and nothing changed.
+  bool setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
 
