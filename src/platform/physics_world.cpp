@@ -208,6 +208,17 @@ struct BodyRecord {
   // to a body without mass). A resting body that was not touched is skipped.
   bool touched = true;
   bool resting = false;
+  // Kinematic bodies: the move into the step, kept until its velocities are needed (owes). Bullet
+  // reads a kinematic body's velocities only where a dynamic body touches it; the world settles
+  // those bodies before Bullet's solver runs, and any other when its velocities are asked for or
+  // an event reports it. Settling writes exactly what deriving at once would have written.
+  struct Move {
+    btVector3 bullet{0, 0, 0}, pose{0, 0, 0};  // origin of the Bullet frame and of the pose
+    glm::quat rotation{1, 0, 0, 0}, from{1, 0, 0, 0};
+    float dt = 1;
+    bool shifted = false;
+  } move;
+  bool owes = false;
   // Spheres-only triggers: the box's bounds at its pose, for a cheap first test; false after the
   // pose or the shape changed.
   bool boundsKnown = false;
@@ -376,6 +387,7 @@ void stopMotion(BodyRecord& r) {
   r.shiftedLinear = btVector3(0, 0, 0);
   r.stepRotation = r.rotation;
   r.touched = true;
+  r.owes = false;  // its velocities are these zeros
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -394,6 +406,9 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
   return (a->getFriction() + b->getFriction()) / 2;
 }
 
+// Settles the kinematic side of a pair with a dynamic body that touches it.
+void settleAgainstDynamic(const btCollisionObject* a, const btCollisionObject* b);
+
 // Bullet's CCD also adds look-ahead contacts that stop a fast body at the
 // wall with zero restitution, so a shot would die on the post. Without them
 // CCD only clamps the motion, and the next step's real contact bounces the
@@ -407,8 +422,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   }
   void createPredictiveContacts(btScalar) override {}
 
-  // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
-  // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
+  // The world derives every kinematic body's velocity itself (takeMove and settle), so Bullet's
+  // own derivation, a matrix inverse per body, is skipped.
   void saveKinematicState(btScalar) override {}
 
   // Bullet's box pass, in its order, over the objects that can be awake: every one not static, and
@@ -451,6 +466,18 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void removeRigidBody(btRigidBody* b) override {
     awakeListStale_ = true;
     btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+
+  // Bullet's solver reads the velocities of a kinematic body only in a pair with a dynamic body
+  // it touches; those are settled first.
+  void solveConstraints(btContactSolverInfo& info) override {
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
+      if (m.getNumContacts() == 0) continue;
+      settleAgainstDynamic(m.getBody0(), m.getBody1());
+      settleAgainstDynamic(m.getBody1(), m.getBody0());
+    }
+    btDiscreteDynamicsWorld::solveConstraints(info);
   }
 
   // No body has a motion state, so Bullet's pass over the bodies to feed them is skipped.
@@ -569,6 +596,52 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
 }
 
+// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
+// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// from the rotation it had then to the one it has now, by the shorter way; a body that did not
+// turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
+// the move (and moves the body's step pose on); settle hands the velocities over when they are
+// needed, from the move alone.
+void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
+  BodyRecord::Move& m = r.move;
+  const btTransform& now = b.getWorldTransform();
+  m.bullet = now.getOrigin() - b.getInterpolationWorldTransform().getOrigin();
+  m.rotation = r.rotation;
+  m.from = r.stepRotation;
+  m.dt = dt;
+  m.shifted = r.shifted;
+  r.stepRotation = r.rotation;
+  b.setInterpolationWorldTransform(now);
+  if (r.shifted) {
+    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
+    m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
+    r.stepPose = r.pose;
+  }
+  r.owes = true;
+}
+
+void settle(BodyRecord& r) {
+  if (!r.owes) return;
+  r.owes = false;
+  const BodyRecord::Move& m = r.move;
+  btRigidBody& b = *r.body;
+  btVector3 linear = m.bullet / m.dt;
+  btVector3 angular(0, 0, 0);
+  if (!sameBits(m.rotation, m.from)) angular = toBt(spin(m.rotation * glm::conjugate(m.from), m.dt));
+  b.setLinearVelocity(linear);
+  b.setAngularVelocity(angular);
+  b.setInterpolationLinearVelocity(linear);
+  b.setInterpolationAngularVelocity(angular);
+  if (m.shifted) r.shiftedLinear = m.pose / m.dt;
+  r.stepLinear = toGlm(m.shifted ? r.shiftedLinear : linear);
+  r.stepAngular = toGlm(angular);
+}
+
+void settleAgainstDynamic(const btCollisionObject* a, const btCollisionObject* b) {
+  auto* r = static_cast<BodyRecord*>(a->getUserPointer());
+  if (r && r->owes && !b->isStaticOrKinematicObject()) settle(*r);
+}
+
 bool fitsSpheresOnly(const BodyDesc& d) {
   return d.trigger && d.kind == BodyKind::Static && d.shapes.size() == 1 && d.shapes[0].kind == ShapeKind::Box &&
          !placedOffOrigin(d.shapes);
@@ -672,7 +745,6 @@ struct PhysicsWorld::Impl {
   void refreshMovers();
 
   void beginStep(float dt);
-  void kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt);
   void gatherManifold(const btPersistentManifold& m);
   void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
                        const btManifoldPoint& p);
@@ -828,7 +900,9 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     if (r->kind != BodyKind::Dynamic) {
       r->resting = !r->touched;
       r->touched = false;
-      kinematicVelocities(b, *r, dt);
+      // A kept move whose pose velocity this one would not overwrite is handed over first.
+      if (r->owes && r->move.shifted && !r->shifted) settle(*r);
+      takeMove(b, *r, dt);
       continue;
     }
     if (b.isActive()) {
@@ -838,31 +912,6 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     r->stepLinear = toGlm(b.getLinearVelocity());
     r->stepAngular = toGlm(b.getAngularVelocity());
   }
-}
-
-// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
-// entered the last step with (the interpolation transform) to the one it has now, and its spin
-// from the rotation it had then to the one it has now, by the shorter way; a body that did not
-// turn has no spin. Bullet is handed both, as its own derivation would leave them.
-void PhysicsWorld::Impl::kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt) {
-  const btTransform& now = b.getWorldTransform();
-  btVector3 linear = (now.getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt;
-  btVector3 angular(0, 0, 0);
-  if (!sameBits(r.rotation, r.stepRotation))
-    angular = toBt(spin(r.rotation * glm::conjugate(r.stepRotation), dt));
-  r.stepRotation = r.rotation;
-  b.setLinearVelocity(linear);
-  b.setAngularVelocity(angular);
-  b.setInterpolationLinearVelocity(linear);
-  b.setInterpolationAngularVelocity(angular);
-  b.setInterpolationWorldTransform(now);
-  if (r.shifted) {
-    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
-    r.shiftedLinear = (r.pose.getOrigin() - r.stepPose.getOrigin()) / dt;
-    r.stepPose = r.pose;
-  }
-  r.stepLinear = toGlm(r.shifted ? r.shiftedLinear : linear);
-  r.stepAngular = toGlm(angular);
 }
 
 void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
@@ -946,7 +995,11 @@ void PhysicsWorld::Impl::finishTouches() {
   touchingNext.resize(kept);
   for (ContactEvent& e : touchingNext) {
     glm::vec3 at = centroid(e);
-    e.relativeVelocity = pointVelocity(*find(e.a), at) - pointVelocity(*find(e.b), at);
+    BodyRecord& a = *find(e.a);
+    BodyRecord& b = *find(e.b);
+    settle(a);
+    settle(b);
+    e.relativeVelocity = pointVelocity(a, at) - pointVelocity(b, at);
   }
 
   std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
@@ -1176,6 +1229,7 @@ bool PhysicsWorld::isKinematic(BodyId id) const {
 glm::vec3 PhysicsWorld::velocity(BodyId id) const {
   BodyRecord* r = impl_->find(id);
   if (!r) return glm::vec3(0.0f);
+  settle(*r);
   return toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
 }
 
@@ -1192,7 +1246,9 @@ void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
 
 glm::vec3 PhysicsWorld::angularVelocity(BodyId id) const {
   BodyRecord* r = impl_->find(id);
-  return r ? toGlm(r->body->getAngularVelocity()) : glm::vec3(0.0f);
+  if (!r) return glm::vec3(0.0f);
+  settle(*r);
+  return toGlm(r->body->getAngularVelocity());
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
@@ -1508,6 +1564,7 @@ void BulletReplay::capture(float dt) {
   for (PhysicsWorld::Impl::Slot& slot : m.source->slots) {
     BodyRecord* r = slot.record.get();
     if (!r || !r->enabled || r->spheresOnly) continue;  // spheres-only triggers are not Bullet's
+    settle(*r);  // the copy is handed the velocities deriving at once would have left
     int copy = m.copyOf(*r);
     m.current.push_back(copy);
     const btRigidBody& b = *r->body;
