@@ -391,9 +391,9 @@ void PhysicsScene::syncAfterStep() {
   for (const Ref<Rigidbody>& r : bodies_) {
     Rigidbody* rb = r.get();
     // Bodies Bullet did not move (asleep, kinematic) still hold the pose their transform has.
-    if (!rb || !rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_)) continue;
-    Vec3 p = world_->position(rb->body_);
-    Quat q = world_->rotation(rb->body_);
+    Vec3 p;
+    Quat q;
+    if (!rb || !rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_, p, q)) continue;
     Transform& t = rb->transform();
     t.setPosition(p);
     t.setRotation(q);

@@ -406,8 +406,8 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
   return (a->getFriction() + b->getFriction()) / 2;
 }
 
-// Settles the kinematic side of a pair with a dynamic body that touches it.
-void settleAgainstDynamic(const btCollisionObject* a, const btCollisionObject* b);
+// Settles a kinematic body (a static one owes nothing).
+void settleKinematic(const btCollisionObject* o);
 
 // Bullet's CCD also adds look-ahead contacts that stop a fast body at the
 // wall with zero restitution, so a shot would die on the post. Without them
@@ -474,8 +474,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
       const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
       if (m.getNumContacts() == 0) continue;
-      settleAgainstDynamic(m.getBody0(), m.getBody1());
-      settleAgainstDynamic(m.getBody1(), m.getBody0());
+      const btCollisionObject* a = m.getBody0();
+      const btCollisionObject* b = m.getBody1();
+      bool aMoves = !a->isStaticOrKinematicObject();
+      // Two dynamic bodies owe nothing; in a pair without one the solver reads nothing.
+      if (aMoves != !b->isStaticOrKinematicObject()) settleKinematic(aMoves ? b : a);
     }
     btDiscreteDynamicsWorld::solveConstraints(info);
   }
@@ -637,9 +640,8 @@ void settle(BodyRecord& r) {
   r.stepAngular = toGlm(angular);
 }
 
-void settleAgainstDynamic(const btCollisionObject* a, const btCollisionObject* b) {
-  auto* r = static_cast<BodyRecord*>(a->getUserPointer());
-  if (r && r->owes && !b->isStaticOrKinematicObject()) settle(*r);
+void settleKinematic(const btCollisionObject* o) {
+  if (auto* r = static_cast<BodyRecord*>(o->getUserPointer())) settle(*r);
 }
 
 bool fitsSpheresOnly(const BodyDesc& d) {
@@ -915,6 +917,7 @@ void PhysicsWorld::Impl::beginStep(float dt) {
 }
 
 void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
+  if (m.getNumContacts() == 0) return;  // most pairs are boxes that overlap, no more
   const BodyRecord& r0 = recordOf(m.getBody0());
   const BodyRecord& r1 = recordOf(m.getBody1());
   // The filter groups keep triggers away from scenery and other triggers,
@@ -1306,6 +1309,15 @@ void PhysicsWorld::sleep(BodyId id) {
 bool PhysicsWorld::movedInLastStep(BodyId id) const {
   BodyRecord* r = impl_->find(id);
   return r && r->moved;
+}
+
+bool PhysicsWorld::movedInLastStep(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+  BodyRecord* r = impl_->find(id);
+  if (!r || !r->moved) return false;
+  const btTransform& pose = userPose(*r);
+  position = toGlm(pose.getOrigin());
+  rotation = toGlm(pose.getRotation());
+  return true;
 }
 
 bool PhysicsWorld::isSleeping(BodyId id) const {

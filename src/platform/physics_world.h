@@ -173,6 +173,8 @@ class PhysicsWorld {
   // True when the last step moved the body (dynamic and awake during it); the pose of any
   // other body is what it was before that step.
   bool movedInLastStep(BodyId id) const;
+  // movedInLastStep, and when true the body's position and rotation as those two give them.
+  bool movedInLastStep(BodyId id, glm::vec3& position, glm::quat& rotation) const;
 
   void setMass(BodyId id, float mass);
   float mass(BodyId id) const;
