@@ -543,14 +543,17 @@ class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
 };
 
 auto contactKey(const ContactEvent& e) { return std::tie(e.a, e.b, e.partA, e.partB); }
-bool contactLess(const ContactEvent& x, const ContactEvent& y) { return contactKey(x) < contactKey(y); }
+// Orders as objects, so sorts and walks inline them.
+constexpr auto contactLess = [](const ContactEvent& x, const ContactEvent& y) { return contactKey(x) < contactKey(y); };
 
 auto overlapPair(const TriggerEvent& e) { return std::tie(e.trigger, e.other); }
-bool overlapPairLess(const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) < overlapPair(y); }
-bool overlapLess(const TriggerEvent& x, const TriggerEvent& y) {
+constexpr auto overlapPairLess = [](const TriggerEvent& x, const TriggerEvent& y) {
+  return overlapPair(x) < overlapPair(y);
+};
+constexpr auto overlapLess = [](const TriggerEvent& x, const TriggerEvent& y) {
   return std::tie(x.trigger, x.other, x.triggerPart, x.otherPart) <
          std::tie(y.trigger, y.other, y.triggerPart, y.otherPart);
-}
+};
 
 // Walks two sorted lists; emit(before, now) gets null for the missing side.
 template <class T, class Less, class Emit>
@@ -992,7 +995,8 @@ void PhysicsWorld::Impl::finishTouches() {
         appendPoint(touchingNext[kept - 1], touchingNext[i].points[k]);
       }
     } else {
-      touchingNext[kept++] = touchingNext[i];
+      if (kept != i) touchingNext[kept] = touchingNext[i];
+      ++kept;
     }
   }
   touchingNext.resize(kept);
