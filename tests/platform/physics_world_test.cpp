@@ -961,9 +961,9 @@ TEST(PhysicsWorld, ABulletReplayEndsWhereTheWorldDid) {
 TEST(PhysicsWorld, KinematicVelocitiesHandedOverLateChangeNothing) {
   struct Case {
     const char* name;
-    bool aboveFeet;     // a capsule placed above the body's origin, as a player's
-    float speed;        // m/s towards the ball, from `startStep` on
-    float turnRate;     // rad/s about the vertical
+    bool aboveFeet;  // a capsule placed above the body's origin, as a player's
+    float speed;     // m/s towards the ball, from `startStep` on
+    float turnRate;  // rad/s about the vertical
     int startStep;
     bool askEveryStep;  // read its velocities after every step
   };
