@@ -4,8 +4,10 @@
 // and triggers, the capsules, the ball with continuous collision), so the two can be compared.
 // "Bullet's step" (bullet_us, bullet_alone_us) is stepSimulation with the world's overrides inside
 // it (the speed limit before the move, no look-ahead contacts); both are handed the same bodies,
-// poses and velocities, kinematic ones included: the world derives those before the step, so that
-// derivation counts with physics_us and logic_share, not with Bullet.
+// poses and velocities, kinematic ones included: the world takes every kinematic move before the
+// step (counted with physics_us and logic_share), and hands a kinematic body's velocities over inside
+// Bullet's step, before its solver, only where a dynamic body touches it (a few per step, counted
+// with Bullet in the match; the replay's copies are handed theirs when recorded).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

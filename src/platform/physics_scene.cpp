@@ -83,6 +83,11 @@ ShapeDesc BoxCollider::shape(Vec3 s) const {
 
 void Rigidbody::onEnable() { scene().physics().addRigidbody(*this); }
 void Rigidbody::onDisable() { scene().physics().removeRigidbody(*this); }
+// A body destroyed without being disabled first (its object torn down while hooks are held)
+// still leaves the list.
+Rigidbody::~Rigidbody() {
+  if (listed_) scene().physics().removeRigidbody(*this);
+}
 
 namespace {
 PhysicsWorld* worldOf(const Component& c) {
@@ -149,7 +154,8 @@ PhysicsScene::PhysicsScene(Scene&) : world_(std::make_unique<PhysicsWorld>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
 void PhysicsScene::addRigidbody(Rigidbody& rb) {
-  addUnique(bodies_, &rb);
+  if (!rb.listed_) bodies_.push_back(&rb);
+  rb.listed_ = true;
   addUnique(dirtyBodies_, &rb);
   // Colliders below it that were scenery until now become parts of this body.
   std::vector<Collider*> below;
@@ -167,7 +173,8 @@ void PhysicsScene::removeRigidbody(Rigidbody& rb) {
   if (rb.body_) world_->destroyBody(rb.body_);
   rb.body_ = {};
   rb.parts_.clear();
-  eraseRef(bodies_, &rb);
+  if (rb.listed_) bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &rb));
+  rb.listed_ = false;
   eraseRef(dirtyBodies_, &rb);
 }
 
@@ -330,6 +337,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   c.ownBody_ = world_->createBody(d);
   noteOwner(c.ownBody_, d.user, false);
   c.syncedVersion_ = t.poseVersion();
+  c.syncedPosition_ = d.position;
   if (carrier) {
     carried_.push_back(&c);
   } else {
@@ -340,9 +348,8 @@ void PhysicsScene::rebuildOwn(Collider& c) {
 }
 
 void PhysicsScene::syncBeforeStep() {
-  for (const Ref<Rigidbody>& r : bodies_) {
-    Rigidbody* rb = r.get();
-    if (!rb || !rb->body_) continue;
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->body_) continue;
     const Transform& t = rb->transform();
     if (t.poseVersion() == rb->syncedVersion_) continue;  // not moved since the last look
     Vec3 p = t.position();
@@ -374,8 +381,9 @@ void PhysicsScene::syncBeforeStep() {
       Vec3 p = t.position();
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
-      if (p != world_->position(c->ownBody_) || q != world_->rotation(c->ownBody_))
-        world_->setTransform(c->ownBody_, p, q);
+      if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
+        if (world_->setTransform(c->ownBody_, p, q)) c->syncedPosition_ = p;
+      }
     }
   };
   follow(carried_);
@@ -386,12 +394,11 @@ void PhysicsScene::syncBeforeStep() {
 }
 
 void PhysicsScene::syncAfterStep() {
-  for (const Ref<Rigidbody>& r : bodies_) {
-    Rigidbody* rb = r.get();
+  for (Rigidbody* rb : bodies_) {
     // Bodies Bullet did not move (asleep, kinematic) still hold the pose their transform has.
-    if (!rb || !rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_)) continue;
-    Vec3 p = world_->position(rb->body_);
-    Quat q = world_->rotation(rb->body_);
+    Vec3 p;
+    Quat q;
+    if (!rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_, p, q)) continue;
     Transform& t = rb->transform();
     t.setPosition(p);
     t.setRotation(q);

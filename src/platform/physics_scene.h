@@ -55,6 +55,7 @@ class Collider : public Component {
   friend class PhysicsScene;
   BodyId ownBody_;  // triggers and scenery
   uint32_t syncedVersion_ = 0;  // the transform's pose version the own body was placed at
+  Vec3 syncedPosition_{0};      // where the own body was placed (the world never moves it)
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
 };
 
@@ -86,6 +87,7 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody : public Component {
  public:
+  ~Rigidbody() override;
   float mass = 1;
   float drag = 0;
   float angularDrag = 0.05f;
@@ -113,6 +115,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsScene;
   bool kinematic_ = false;
+  bool listed_ = false;  // in its physics scene's list of bodies
   BodyId body_;
   std::vector<Collider*> parts_;
   Vec3 lastPos_{0};
@@ -155,7 +158,9 @@ class PhysicsScene {
   void noteOwner(BodyId body, uint64_t user, bool rigidbody);
 
   std::unique_ptr<PhysicsWorld> world_;
-  std::vector<Ref<Rigidbody>> bodies_;
+  // Walked twice a step, so plain pointers: a body leaves the list when disabled, or at the latest
+  // when destroyed.
+  std::vector<Rigidbody*> bodies_;
   // Own bodies: scenery (static) is looked at only after one of them moved; triggers carried by
   // a body follow it and are looked at every step.
   std::vector<Ref<Collider>> scenery_;

@@ -66,6 +66,13 @@ btTransform toBt(glm::vec3 position, glm::quat rotation) {
 bool finite(float f) { return std::isfinite(f); }
 bool finite(glm::vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
+// Every component finite, in one test: x - x is 0 for a finite x and NaN otherwise, and a NaN
+// carries through the sum.
+bool finitePose(glm::vec3 p, glm::quat q) {
+  float probe = ((p.x - p.x) + (p.y - p.y)) + ((p.z - p.z) + (q.w - q.w)) + ((q.x - q.x) + (q.y - q.y)) + (q.z - q.z);
+  return probe == 0;
+}
+
 bool usableRotation(glm::quat q) {
   bool allFinite = finite(q.w) && finite(glm::vec3(q.x, q.y, q.z));
   return allFinite && glm::dot(q, q) > 1e-12f;
@@ -195,6 +202,23 @@ struct BodyRecord {
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
   // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // Kinematic bodies: `touched` when anything wrote the pose, velocities or shape since the last
+  // step derived the velocities; `resting` when that derivation found it unmoved, so its
+  // velocities are zeros that the next derivation would write again (Bullet's solver adds nothing
+  // to a body without mass). A resting body that was not touched is skipped.
+  bool touched = true;
+  bool resting = false;
+  // Kinematic bodies: the move into the step, kept until its velocities are needed (owes). Bullet
+  // reads a kinematic body's velocities only where a dynamic body touches it; the world settles
+  // those bodies before Bullet's solver runs, and any other when its velocities are asked for or
+  // an event reports it. Settling writes exactly what deriving at once would have written.
+  struct Move {
+    btVector3 bullet{0, 0, 0}, pose{0, 0, 0};  // origin of the Bullet frame and of the pose
+    glm::quat rotation{1, 0, 0, 0}, from{1, 0, 0, 0};
+    float dt = 1;
+    bool shifted = false;
+  } move;
+  bool owes = false;
   // Spheres-only triggers: the box's bounds at its pose, for a cheap first test; false after the
   // pose or the shape changed.
   bool boundsKnown = false;
@@ -362,6 +386,8 @@ void stopMotion(BodyRecord& r) {
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
   r.stepRotation = r.rotation;
+  r.touched = true;
+  r.owes = false;  // its velocities are these zeros
 }
 
 // Scenery and triggers meet moving bodies only: no other pair can report,
@@ -380,6 +406,9 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
   return (a->getFriction() + b->getFriction()) / 2;
 }
 
+// Settles a kinematic body (a static one owes nothing).
+void settleKinematic(const btCollisionObject* o);
+
 // Bullet's CCD also adds look-ahead contacts that stop a fast body at the
 // wall with zero restitution, so a shot would die on the post. Without them
 // CCD only clamps the motion, and the next step's real contact bounces the
@@ -393,8 +422,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   }
   void createPredictiveContacts(btScalar) override {}
 
-  // The world derives every kinematic body's velocity before the step (PhysicsWorld::Impl::
-  // kinematicVelocities), so Bullet's own derivation, a matrix inverse per body, is skipped.
+  // The world derives every kinematic body's velocity itself (takeMove and settle), so Bullet's
+  // own derivation, a matrix inverse per body, is skipped.
   void saveKinematicState(btScalar) override {}
 
   // Bullet's box pass, in its order, over the objects that can be awake: every one not static, and
@@ -437,6 +466,21 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void removeRigidBody(btRigidBody* b) override {
     awakeListStale_ = true;
     btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+
+  // Bullet's solver reads the velocities of a kinematic body only in a pair with a dynamic body
+  // it touches; those are settled first.
+  void solveConstraints(btContactSolverInfo& info) override {
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
+      if (m.getNumContacts() == 0) continue;
+      const btCollisionObject* a = m.getBody0();
+      const btCollisionObject* b = m.getBody1();
+      bool aMoves = !a->isStaticOrKinematicObject();
+      // Two dynamic bodies owe nothing; in a pair without one the solver reads nothing.
+      if (aMoves != !b->isStaticOrKinematicObject()) settleKinematic(aMoves ? b : a);
+    }
+    btDiscreteDynamicsWorld::solveConstraints(info);
   }
 
   // No body has a motion state, so Bullet's pass over the bodies to feed them is skipped.
@@ -499,14 +543,17 @@ class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
 };
 
 auto contactKey(const ContactEvent& e) { return std::tie(e.a, e.b, e.partA, e.partB); }
-bool contactLess(const ContactEvent& x, const ContactEvent& y) { return contactKey(x) < contactKey(y); }
+// Orders as objects, so sorts and walks inline them.
+constexpr auto contactLess = [](const ContactEvent& x, const ContactEvent& y) { return contactKey(x) < contactKey(y); };
 
 auto overlapPair(const TriggerEvent& e) { return std::tie(e.trigger, e.other); }
-bool overlapPairLess(const TriggerEvent& x, const TriggerEvent& y) { return overlapPair(x) < overlapPair(y); }
-bool overlapLess(const TriggerEvent& x, const TriggerEvent& y) {
+constexpr auto overlapPairLess = [](const TriggerEvent& x, const TriggerEvent& y) {
+  return overlapPair(x) < overlapPair(y);
+};
+constexpr auto overlapLess = [](const TriggerEvent& x, const TriggerEvent& y) {
   return std::tie(x.trigger, x.other, x.triggerPart, x.otherPart) <
          std::tie(y.trigger, y.other, y.triggerPart, y.otherPart);
-}
+};
 
 // Walks two sorted lists; emit(before, now) gets null for the missing side.
 template <class T, class Less, class Emit>
@@ -553,6 +600,51 @@ glm::vec3 spin(glm::quat turn, float dt) {
 
 glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
+}
+
+// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
+// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// from the rotation it had then to the one it has now, by the shorter way; a body that did not
+// turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
+// the move (and moves the body's step pose on); settle hands the velocities over when they are
+// needed, from the move alone.
+void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
+  BodyRecord::Move& m = r.move;
+  const btTransform& now = b.getWorldTransform();
+  m.bullet = now.getOrigin() - b.getInterpolationWorldTransform().getOrigin();
+  m.rotation = r.rotation;
+  m.from = r.stepRotation;
+  m.dt = dt;
+  m.shifted = r.shifted;
+  r.stepRotation = r.rotation;
+  b.setInterpolationWorldTransform(now);
+  if (r.shifted) {
+    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
+    m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
+    r.stepPose = r.pose;
+  }
+  r.owes = true;
+}
+
+void settle(BodyRecord& r) {
+  if (!r.owes) return;
+  r.owes = false;
+  const BodyRecord::Move& m = r.move;
+  btRigidBody& b = *r.body;
+  btVector3 linear = m.bullet / m.dt;
+  btVector3 angular(0, 0, 0);
+  if (!sameBits(m.rotation, m.from)) angular = toBt(spin(m.rotation * glm::conjugate(m.from), m.dt));
+  b.setLinearVelocity(linear);
+  b.setAngularVelocity(angular);
+  b.setInterpolationLinearVelocity(linear);
+  b.setInterpolationAngularVelocity(angular);
+  if (m.shifted) r.shiftedLinear = m.pose / m.dt;
+  r.stepLinear = toGlm(m.shifted ? r.shiftedLinear : linear);
+  r.stepAngular = toGlm(angular);
+}
+
+void settleKinematic(const btCollisionObject* o) {
+  if (auto* r = static_cast<BodyRecord*>(o->getUserPointer())) settle(*r);
 }
 
 bool fitsSpheresOnly(const BodyDesc& d) {
@@ -632,9 +724,12 @@ struct PhysicsWorld::Impl {
   // appears, goes, or is enabled or disabled; the list of the last step is kept until then so
   // its bodies' moved flags are cleared.
   std::vector<BodyRecord*> movers;
+  // The movers of one sphere that are not triggers (what spheres-only triggers meet), in the same
+  // order; rebuilt with them, and also after a change of kind or shape.
+  std::vector<BodyRecord*> sphereMovers;
   bool moversChanged = true;
-  // Bodies whose bounding box is stale (see BodyRecord::aabbStale).
-  std::vector<BodyId> stale;
+  // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
+  std::vector<BodyRecord*> stale;
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -655,7 +750,6 @@ struct PhysicsWorld::Impl {
   void refreshMovers();
 
   void beginStep(float dt);
-  void kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt);
   void gatherManifold(const btPersistentManifold& m);
   void addContactPoint(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1,
                        const btManifoldPoint& p);
@@ -676,6 +770,7 @@ PhysicsWorld::Impl::Impl() {
   for (auto* list : {&contacts, &touching, &touchingNext}) list->reserve(kEventReserve);
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
   movers.reserve(kEventReserve);
+  sphereMovers.reserve(kEventReserve);
   stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
@@ -762,6 +857,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     bool kinematic = r.kind == BodyKind::Kinematic;
     r.body->setInterpolationWorldTransform(kinematic ? stepPose * r.shift : r.body->getWorldTransform());
   }
+  r.touched = true;
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
   // swept sphere follow the new size.
   configureBody(r);
@@ -783,7 +879,7 @@ void PhysicsWorld::Impl::wake(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::markStale(BodyRecord& r) {
-  if (!r.aabbStale) stale.push_back(r.id);
+  if (!r.aabbStale) stale.push_back(&r);
   r.aabbStale = true;
 }
 
@@ -792,17 +888,26 @@ void PhysicsWorld::Impl::refreshMovers() {
   if (!moversChanged) return;
   moversChanged = false;
   movers.clear();
+  sphereMovers.clear();
   for (Slot& s : slots)
-    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) movers.push_back(r);
+    if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) {
+      movers.push_back(r);
+      if (!r->trigger && loneSphere(*r)) sphereMovers.push_back(r);
+    }
 }
 
 void PhysicsWorld::Impl::beginStep(float dt) {
   refreshMovers();
   for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
+    if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
-      kinematicVelocities(b, *r, dt);
+      r->resting = !r->touched;
+      r->touched = false;
+      // A kept move whose pose velocity this one would not overwrite is handed over first.
+      if (r->owes && r->move.shifted && !r->shifted) settle(*r);
+      takeMove(b, *r, dt);
       continue;
     }
     if (b.isActive()) {
@@ -814,32 +919,8 @@ void PhysicsWorld::Impl::beginStep(float dt) {
   }
 }
 
-// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
-// entered the last step with (the interpolation transform) to the one it has now, and its spin
-// from the rotation it had then to the one it has now, by the shorter way; a body that did not
-// turn has no spin. Bullet is handed both, as its own derivation would leave them.
-void PhysicsWorld::Impl::kinematicVelocities(btRigidBody& b, BodyRecord& r, float dt) {
-  const btTransform& now = b.getWorldTransform();
-  btVector3 linear = (now.getOrigin() - b.getInterpolationWorldTransform().getOrigin()) / dt;
-  btVector3 angular(0, 0, 0);
-  if (!sameBits(r.rotation, r.stepRotation))
-    angular = toBt(spin(r.rotation * glm::conjugate(r.stepRotation), dt));
-  r.stepRotation = r.rotation;
-  b.setLinearVelocity(linear);
-  b.setAngularVelocity(angular);
-  b.setInterpolationLinearVelocity(linear);
-  b.setInterpolationAngularVelocity(angular);
-  b.setInterpolationWorldTransform(now);
-  if (r.shifted) {
-    // Bullet's velocity is the shape centre's; the pose's is derived the same way.
-    r.shiftedLinear = (r.pose.getOrigin() - r.stepPose.getOrigin()) / dt;
-    r.stepPose = r.pose;
-  }
-  r.stepLinear = toGlm(r.shifted ? r.shiftedLinear : linear);
-  r.stepAngular = toGlm(angular);
-}
-
 void PhysicsWorld::Impl::gatherManifold(const btPersistentManifold& m) {
+  if (m.getNumContacts() == 0) return;  // most pairs are boxes that overlap, no more
   const BodyRecord& r0 = recordOf(m.getBody0());
   const BodyRecord& r1 = recordOf(m.getBody1());
   // The filter groups keep triggers away from scenery and other triggers,
@@ -914,13 +995,18 @@ void PhysicsWorld::Impl::finishTouches() {
         appendPoint(touchingNext[kept - 1], touchingNext[i].points[k]);
       }
     } else {
-      touchingNext[kept++] = touchingNext[i];
+      if (kept != i) touchingNext[kept] = touchingNext[i];
+      ++kept;
     }
   }
   touchingNext.resize(kept);
   for (ContactEvent& e : touchingNext) {
     glm::vec3 at = centroid(e);
-    e.relativeVelocity = pointVelocity(*find(e.a), at) - pointVelocity(*find(e.b), at);
+    BodyRecord& a = *find(e.a);
+    BodyRecord& b = *find(e.b);
+    settle(a);
+    settle(b);
+    e.relativeVelocity = pointVelocity(a, at) - pointVelocity(b, at);
   }
 
   std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
@@ -969,8 +1055,7 @@ void PhysicsWorld::Impl::testSphereTriggers() {
       t->children[0]->getAabb(t->body->getWorldTransform(), t->boundsMin, t->boundsMax);
       t->boundsKnown = true;
     }
-  for (BodyRecord* o : movers) {
-    if (o->trigger || !loneSphere(*o)) continue;
+  for (BodyRecord* o : sphereMovers) {
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
     btScalar reach = radius + kBoundsAllowance;
@@ -1043,6 +1128,12 @@ void PhysicsWorld::destroyBody(BodyId id) {
   }
   auto& movers = impl_->movers;
   movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
+  auto& sphereMovers = impl_->sphereMovers;
+  sphereMovers.erase(std::remove(sphereMovers.begin(), sphereMovers.end(), r), sphereMovers.end());
+  if (r->aabbStale) {
+    auto& stale = impl_->stale;
+    stale.erase(std::remove(stale.begin(), stale.end(), r), stale.end());
+  }
   impl_->moversChanged = true;
   Impl::Slot& slot = impl_->slots[id.index];
   slot.record.reset();
@@ -1072,15 +1163,14 @@ bool PhysicsWorld::enabled(BodyId id) const {
   return r && r->enabled;
 }
 
-void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
+bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
   BodyRecord* r = impl_->find(id);
-  if (!r) return;
+  if (!r) return false;
   // usableRotation and glm::normalize, sharing the one dot product.
   float square = glm::dot(rotation, rotation);
-  bool usable = finite(rotation.w) && finite(glm::vec3(rotation.x, rotation.y, rotation.z)) && square > 1e-12f;
-  if (!finite(position) || !usable) {
+  if (!finitePose(position, rotation) || !(square > 1e-12f)) {
     logLine("physics: setTransform ignored: pose is not finite");
-    return;
+    return false;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
   r->rotation = unit;
@@ -1093,10 +1183,12 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
+  r->touched = true;
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
   if (r->enabled) impl_->markStale(*r);
   r->boundsKnown = false;
   impl_->wake(*r);
+  return true;
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
@@ -1118,6 +1210,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
   }
   BodyKind kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
   if (r->kind == kind) return;
+  impl_->moversChanged = true;  // the placement of its shape may change
   impl_->rebuild(*r, [r, kind] {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
@@ -1143,6 +1236,7 @@ bool PhysicsWorld::isKinematic(BodyId id) const {
 glm::vec3 PhysicsWorld::velocity(BodyId id) const {
   BodyRecord* r = impl_->find(id);
   if (!r) return glm::vec3(0.0f);
+  settle(*r);
   return toGlm(r->shifted ? r->shiftedLinear : r->body->getLinearVelocity());
 }
 
@@ -1159,7 +1253,9 @@ void PhysicsWorld::setVelocity(BodyId id, glm::vec3 velocity) {
 
 glm::vec3 PhysicsWorld::angularVelocity(BodyId id) const {
   BodyRecord* r = impl_->find(id);
-  return r ? toGlm(r->body->getAngularVelocity()) : glm::vec3(0.0f);
+  if (!r) return glm::vec3(0.0f);
+  settle(*r);
+  return toGlm(r->body->getAngularVelocity());
 }
 
 void PhysicsWorld::setAngularVelocity(BodyId id, glm::vec3 angularVelocity) {
@@ -1217,6 +1313,15 @@ void PhysicsWorld::sleep(BodyId id) {
 bool PhysicsWorld::movedInLastStep(BodyId id) const {
   BodyRecord* r = impl_->find(id);
   return r && r->moved;
+}
+
+bool PhysicsWorld::movedInLastStep(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+  BodyRecord* r = impl_->find(id);
+  if (!r || !r->moved) return false;
+  const btTransform& pose = userPose(*r);
+  position = toGlm(pose.getOrigin());
+  rotation = toGlm(pose.getRotation());
+  return true;
 }
 
 bool PhysicsWorld::isSleeping(BodyId id) const {
@@ -1281,6 +1386,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     logLine("physics: setShape ignored: %s", problem);
     return;
   }
+  impl_->moversChanged = true;  // the kind or placement of the shape may change
   if (impl_->resizeInPlace(*r, static_cast<size_t>(shapeIndex), shape)) return;
   // Bullet's pair caches point at the old shapes, so swap them while the
   // body is out of the world; the old ones die after the new are in place.
@@ -1302,6 +1408,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
       bool kinematic = r->kind == BodyKind::Kinematic;
       r->body->setInterpolationWorldTransform(kinematic ? stepPose * r->shift : r->body->getWorldTransform());
     }
+    r->touched = true;
     configureBody(*r);
   });
 }
@@ -1313,10 +1420,11 @@ void PhysicsWorld::step(float dt) {
   }
   impl_->beginStep(dt);
   // Bullet refreshes only moving bodies' boxes; scenery moved by setTransform is refreshed here.
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id);
-        r && r->aabbStale && r->enabled && r->kind == BodyKind::Static && !r->spheresOnly)
-      impl_->world.updateSingleAabb(r->body.get());
+  for (BodyRecord* r : impl_->stale) {
+    if (r->enabled && r->kind == BodyKind::Static && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
+    r->aabbStale = false;
+  }
+  impl_->stale.clear();
   if (impl_->replay) impl_->replay->capture(dt);
   // No sub-stepping: the engine runs its own fixed-step accumulator.
   if (impl_->profile) {
@@ -1326,9 +1434,6 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id)) r->aabbStale = false;
-  impl_->stale.clear();
   btDispatcher& dispatcher = impl_->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
@@ -1348,11 +1453,10 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     logLine("physics: raycast ignored: bad ray");
     return false;
   }
-  for (BodyId id : impl_->stale)
-    if (BodyRecord* r = impl_->find(id); r && r->aabbStale) {
-      if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
-      r->aabbStale = false;
-    }
+  for (BodyRecord* r : impl_->stale) {
+    if (r->enabled && !r->spheresOnly) impl_->world.updateSingleAabb(r->body.get());
+    r->aabbStale = false;
+  }
   impl_->stale.clear();
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
@@ -1476,6 +1580,7 @@ void BulletReplay::capture(float dt) {
   for (PhysicsWorld::Impl::Slot& slot : m.source->slots) {
     BodyRecord* r = slot.record.get();
     if (!r || !r->enabled || r->spheresOnly) continue;  // spheres-only triggers are not Bullet's
+    settle(*r);  // the copy is handed the velocities deriving at once would have left
     int copy = m.copyOf(*r);
     m.current.push_back(copy);
     const btRigidBody& b = *r->body;

@@ -141,8 +141,9 @@ class PhysicsWorld {
 
   // Teleports static and dynamic bodies (velocity is kept). A kinematic body
   // moves there during the next step and gets the velocity of that move; to
-  // jump one without it (kick-off), disable it, set the pose, enable it.
-  void setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
+  // jump one without it (kick-off), disable it, set the pose, enable it. False when the id or
+  // the pose is unusable and nothing changed.
+  bool setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
 
@@ -172,6 +173,8 @@ class PhysicsWorld {
   // True when the last step moved the body (dynamic and awake during it); the pose of any
   // other body is what it was before that step.
   bool movedInLastStep(BodyId id) const;
+  // movedInLastStep, and when true the body's position and rotation as those two give them.
+  bool movedInLastStep(BodyId id, glm::vec3& position, glm::quat& rotation) const;
 
   void setMass(BodyId id, float mass);
   float mass(BodyId id) const;

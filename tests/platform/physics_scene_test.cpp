@@ -160,5 +160,21 @@ TEST_F(PhysicsSceneTest, SceneryMovedAtRunTimeIsMetWhereItNowStands) {
   }
 }
 
+// The scene walks its bodies by plain pointer; a body whose object is destroyed while hooks are
+// held (so it is never disabled) must still leave that walk.
+TEST_F(PhysicsSceneTest, ABodyDestroyedWithoutBeingDisabledLeavesTheStep) {
+  Scene& scene = load(kPhysicsPitch);
+  frames(2);
+  scene.holdHooks();
+  scene.destroy(obj("Ball"));
+  scene.releaseHooks(nullptr);
+  scene.applyPendingChanges();
+  frames(3);  // under the sanitizers a dangling body would be read here
+  GameObject& runner = obj("Runner");
+  runner.transform.setLocalPosition(runner.transform.localPosition() + Vec3(0, 0, 0.1f));
+  frames(2);
+  EXPECT_EQ(count("Ball:contact+Foot"), 0);
+}
+
 }  // namespace
 }  // namespace fb::test

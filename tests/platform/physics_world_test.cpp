@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <ostream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/math.h"
 
 // Readable failure messages for vectors.
 namespace glm {
@@ -950,6 +953,65 @@ TEST(PhysicsWorld, ABulletReplayEndsWhereTheWorldDid) {
   replay.replay();
   EXPECT_EQ(replay.steps(), 120);
   EXPECT_EQ(replay.position(ball), w.position(ball));
+}
+
+// A kinematic body's velocities are handed to Bullet only where a dynamic body touches it, and to
+// callers and events when they need them. What it hits must come out as if every kinematic body
+// were handed them before each step, as a world recording a replay does.
+TEST(PhysicsWorld, KinematicVelocitiesHandedOverLateChangeNothing) {
+  struct Case {
+    const char* name;
+    bool aboveFeet;  // a capsule placed above the body's origin, as a player's
+    float speed;     // m/s towards the ball, from `startStep` on
+    float turnRate;  // rad/s about the vertical
+    int startStep;
+    bool askEveryStep;  // read its velocities after every step
+  };
+  const Case cases[] = {
+      {"a running capsule above its feet", true, 3, 0, 0, false},
+      {"a running, turning capsule", true, 3, 4, 0, false},
+      {"a box at its centre sweeping round", false, 2, 6, 0, false},
+      {"standing still a while, then running", true, 3, 2, 40, false},
+      {"asked for its velocities every step", true, 3, 4, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Run {
+      PhysicsWorld w;
+      BodyId ball, mover;
+      std::unique_ptr<BulletReplay> replay;
+    };
+    auto start = [&c](Run& r) {
+      addGround(r.w);
+      r.ball = addBall(r.w, {0, kBallRadius, 0});
+      ShapeDesc shape = c.aboveFeet ? capsule(0.35f, 1.8f) : box({0.5f, 0.3f, 0.2f});
+      if (c.aboveFeet) shape.center = {0, 0.9f, 0};
+      r.mover = r.w.createBody(bodyDesc(BodyKind::Kinematic, {-2, c.aboveFeet ? 0.0f : 0.3f, 0.05f}, {shape}, 700));
+    };
+    Run late, early;
+    start(late);
+    start(early);
+    early.replay = std::make_unique<BulletReplay>(early.w);  // hands every velocity over each step
+    for (int i = 0; i < 100; ++i) {
+      float t = static_cast<float>(std::max(i - c.startStep, 0)) * kDt;
+      glm::vec3 at(-2 + c.speed * t, c.aboveFeet ? 0.0f : 0.3f, 0.05f);
+      glm::quat facing = glm::angleAxis(c.turnRate * t, glm::vec3(0, 1, 0));
+      for (Run* r : {&late, &early}) {
+        r->w.setTransform(r->mover, at, facing);
+        r->w.step(kDt);
+      }
+      ASSERT_TRUE(sameBits(late.w.position(late.ball), early.w.position(early.ball))) << "step " << i;
+      ASSERT_TRUE(sameBits(late.w.velocity(late.ball), early.w.velocity(early.ball))) << "step " << i;
+      ASSERT_EQ(late.w.contacts().size(), early.w.contacts().size()) << "step " << i;
+      for (size_t k = 0; k < late.w.contacts().size(); ++k)
+        ASSERT_TRUE(sameBits(late.w.contacts()[k].relativeVelocity, early.w.contacts()[k].relativeVelocity));
+      if (c.askEveryStep || i == 99) {
+        ASSERT_TRUE(sameBits(late.w.velocity(late.mover), early.w.velocity(early.mover))) << "step " << i;
+        ASSERT_TRUE(sameBits(late.w.angularVelocity(late.mover), early.w.angularVelocity(early.mover)));
+      }
+    }
+    EXPECT_GT(glm::length(late.w.position(late.ball) - glm::vec3(0, kBallRadius, 0)), 0.3f) << "the ball was hit";
+  }
 }
 
 // A player's capsule sits above his feet unrotated; the world places it without Bullet's matrix
