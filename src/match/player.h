@@ -233,6 +233,8 @@ class Player final : public Component {
   void knockAhead(fb::Ball& b);
   void pushOut(const Collision& c);
   void stepOutOf(const Collision& c, bool evenStanding);
+  // Measures the shot and draws the bars of the player holding or controlling `atBall`.
+  [[gnu::noinline]] void bars(fb::Ball& atBall, bool holds, bool controlled);
   void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
   Vec3 headPosition() const;
   // The bones from the head up to the body seldom move relative to it (no clip animates them),

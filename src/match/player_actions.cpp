@@ -179,11 +179,17 @@ void Player::pushOut(const Collision& c) {
 void Player::onGui() {
   fb::Ball* b = ball();
   if (!b) return;
-  bool holds = b->owner.get() == &gameObject();
-  bool controlled = b->inputPlayer.get() == &gameObject();
+  const GameObject* self = &gameObject();
+  bool holds = b->owner.get() == self;
+  bool controlled = b->inputPlayer.get() == self;
   // Both bars belong to the player holding the ball or controlled: the others draw nothing,
-  // and look at nothing else.
-  if (!holds && !controlled) return;
+  // and look at nothing else. Most players leave here, so the bars' work is out of line and
+  // this gate stays small.
+  if (holds || controlled) bars(*b, holds, controlled);
+}
+
+void Player::bars(fb::Ball& atBall, bool holds, bool controlled) {
+  fb::Ball* b = &atBall;
   // The bars are play-time HUD: after the final whistle the result panel has the screen.
   if (const CoreGame* c = controller(); c && c->end) return;
   Input& in = Engine::current().input;
