@@ -303,6 +303,7 @@ bool GameObject::findActivity() const {
 void GameObject::forgetActivity() {
   if (!activityKnown_) return;
   activityKnown_ = false;
+  scene_.runStateChanged();
   for (Transform* c : transform.children()) c->gameObject().forgetActivity();
 }
 
