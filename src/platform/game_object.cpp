@@ -133,20 +133,45 @@ void Transform::compose() const {
   }
   identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   dirty_ = false;
-  // Dirty ancestors now have a clean descendant, which a later change above must reach.
-  for (const Transform* t = p; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
+  belowAllDirty_ = false;
+  // Dirty ancestors now have a clean descendant, which a later change above must reach, and so
+  // does the first kept one above them.
+  const Transform* t = p;
+  for (; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
+  if (t && !t->dirty_) t->belowAllDirty_ = false;
+}
+
+// markDirtyBelow for a pose that stays kept: the children compose from it again.
+void Transform::movedAtOnce() {
+  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+  has_ = 0;
+  ++poseVersion_;
+  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+  if (belowAllDirty_) return;
+  for (Transform* c : children_) c->markDirty();
+  belowAllDirty_ = true;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
   if (sameBits(p, localPosition_)) return;
   localPosition_ = p;
-  edited();
+  if (placedAtOnce()) {
+    position_ = p;
+    movedAtOnce();
+  } else {
+    edited();
+  }
 }
 
 void Transform::setLocalRotation(Quat q) {
   if (sameBits(q, localRotation_)) return;
   localRotation_ = q;
-  edited();
+  if (placedAtOnce()) {
+    rotation_ = q;
+    movedAtOnce();
+  } else {
+    edited();
+  }
 }
 
 void Transform::setLocalScale(Vec3 s) {

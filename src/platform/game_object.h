@@ -118,6 +118,13 @@ class Transform {
     markDirty();
     if (depth_ > kTopDepth) markRelativeDirty();
   }
+  // A transform at the top of its chain (a root, or a child of a root at the identity) whose pose
+  // is kept has its world pose equal to its local one: a new local position or rotation is copied
+  // across at once (what compose would make of it), and only the children are told.
+  bool placedAtOnce() const {
+    return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
+  }
+  void movedAtOnce();
   void reanchor();
   bool placedFromTop() const { return depth_ > kTopDepth + 1 && !children_.empty(); }
   void refresh() const {
@@ -145,6 +152,9 @@ class Transform {
   uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
   mutable bool cleanBelow_ = false;
+  // For a kept pose placed at once: every descendant is dirty, so a move has nobody to tell. Set
+  // when a move has told them, cleared when one of them composes or this one does.
+  mutable bool belowAllDirty_ = false;
   mutable uint8_t has_ = 0;
   // Every scale from here up is uniform: points then travel with a rotation, a scale and an
   // offset instead of 4x4 matrices.
