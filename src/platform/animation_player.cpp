@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -144,6 +145,7 @@ bool AnimationPlayer::addEvent(std::string_view clipName, float time, std::strin
   auto at = std::partition_point(clip->events_.begin(), clip->events_.end(),
                                  [&](const AnimationEvent& e) { return e.time_ <= event.time_; });
   clip->events_.insert(at, event);
+  if (const auto i = static_cast<std::size_t>(clip - clips_.data()); i < 64) eventBits_ |= std::uint64_t{1} << i;
   return true;
 }
 
@@ -152,7 +154,23 @@ void AnimationPlayer::update(float dt, EventFn onEvent) {
     logLine("animation update called from an event handler; ignored");
     return;
   }
-  if (!std::isfinite(dt) || dt <= 0) return;
+  // Not a positive finite number of seconds: nothing moves (NaN fails both tests).
+  if (!(dt > 0 && dt <= std::numeric_limits<float>::max())) return;
+  if (enabledBits_.size() == 1 && (enabledBits_[0] & eventBits_) == 0) {
+    // Up to 64 clips, none of those playing with events: nothing can fire, so nothing changes a
+    // clip under another, and each one's fade and advance in turn come to what the two passes of
+    // updateInTurn make of them. No handler runs, so none can call back in.
+    for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
+      ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+      if (clip.fading_) advanceFade(clip, dt);
+      if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
+    }
+    return;
+  }
+  updateInTurn(dt, onEvent);
+}
+
+void AnimationPlayer::updateInTurn(float dt, EventFn onEvent) {
   updating_ = true;
   // Fades go first and all together, so a fade a handler starts below waits for the next
   // update whichever clip it belongs to.
@@ -260,16 +278,20 @@ void AnimationPlayer::advanceClip(std::size_t index, float dt, EventFn onEvent) 
   ClipState& clip = clips_[index];
   const float step = dt * clip.speed_;
   if (!(step > 0)) return;
-  // Most clips fire nothing (no events, or fading out): the time just moves, as the loops
-  // below move it when they find no event to call.
+  // Most clips fire nothing (no events, or fading out).
+  if (!clip.firesEvents()) return advanceQuietly(clip, step);
+  if (clip.wrap_ == WrapMode::Loop) return advanceLoop(index, step, onEvent);
+  advanceToEnd(index, step, onEvent);
+}
+
+inline void AnimationPlayer::advanceQuietly(ClipState& clip, float step) {
+  if (!(step > 0)) return;
   if (clip.wrap_ == WrapMode::Loop) {
-    if (clip.firesEvents()) return advanceLoop(index, step, onEvent);
     const float end = clip.time_ + step;
     clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
     clip.fresh_ = false;
     return;
   }
-  if (clip.firesEvents()) return advanceToEnd(index, step, onEvent);
   const float to = std::min(clip.time_ + step, clip.length_);
   clip.fresh_ = false;
   if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {

@@ -236,7 +236,10 @@ class AnimationPlayer {
   template <class Fn>
   void forEachEnabled(Fn fn);
 
+  void updateInTurn(float dt, EventFn onEvent);
   void advanceClip(std::size_t index, float dt, EventFn onEvent);
+  // A clip that fires nothing moves as the event loops move it when they find nothing to call.
+  void advanceQuietly(ClipState& clip, float step);
   void advanceToEnd(std::size_t index, float step, EventFn onEvent);
   void advanceLoop(std::size_t index, float step, EventFn onEvent);
   bool fireEvents(std::size_t index, float from, float to, bool includeFrom, EventFn onEvent);
@@ -248,6 +251,9 @@ class AnimationPlayer {
   std::vector<std::uint32_t> playing_;  // update()'s list, kept for its capacity
   // One bit a clip, set while it is enabled: a player has a dozen clips and plays one or two.
   std::vector<std::uint64_t> enabledBits_;
+  // One bit for each of the first 64 clips that has events (they are never taken away): an
+  // update of clips none of which can fire takes them one by one in a single pass.
+  std::uint64_t eventBits_ = 0;
   bool updating_ = false;
 };
 
