@@ -73,6 +73,8 @@ class Scene : public RefResolver {
   // Internal: whether some component may now run a step or not (activity, enabling, starting,
   // the lists themselves), so the lists of those that do are made again before their next use.
   void runStateChanged() { ++runVersion_; }
+  // Changes whenever some object's activity or some component's enabling may have changed.
+  uint64_t runVersion() const { return runVersion_; }
 
  private:
   void createComponent(Component& c);
