@@ -69,7 +69,7 @@ bool AnimationPlayer::play(ClipId id) {
   return true;
 }
 
-bool AnimationPlayer::crossFade(ClipId id, float fadeLength) {
+bool AnimationPlayer::startCrossFade(ClipId id, float fadeLength) {
   ClipState* target = clip(id);
   if (!target) return false;
   if (!(fadeLength > 0)) return play(id);

@@ -175,7 +175,11 @@ class AnimationPlayer {
   bool crossFade(std::string_view name, float fadeLength = kDefaultFade) {
     return crossFade(clipId(name), fadeLength);
   }
-  bool crossFade(ClipId id, float fadeLength = kDefaultFade);
+  bool crossFade(ClipId id, float fadeLength = kDefaultFade) {
+    // Inline for the call made every frame while the clip plays: its fades are under way.
+    if (valid(id) && fadeLength > 0 && clips_[static_cast<std::size_t>(id)].active()) return true;
+    return startCrossFade(id, fadeLength);
+  }
 
   // Enabled: includes a clip fading out until its weight reaches 0, and a ClampForever clip
   // holding its last pose.
@@ -226,6 +230,7 @@ class AnimationPlayer {
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
 
+  bool startCrossFade(ClipId id, float fadeLength);
   void restart(ClipState& clip);
   void stopClip(ClipState& clip);
   void startFade(ClipState& clip, float target, float fadeLength);
