@@ -152,27 +152,6 @@ void Transform::movedAtOnce() {
   belowAllDirty_ = true;
 }
 
-void Transform::setLocalPosition(Vec3 p) {
-  if (sameBits(p, localPosition_)) return;
-  localPosition_ = p;
-  if (placedAtOnce()) {
-    position_ = p;
-    movedAtOnce();
-  } else {
-    edited();
-  }
-}
-
-void Transform::setLocalRotation(Quat q) {
-  if (sameBits(q, localRotation_)) return;
-  localRotation_ = q;
-  if (placedAtOnce()) {
-    rotation_ = q;
-    movedAtOnce();
-  } else {
-    edited();
-  }
-}
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;

@@ -26,9 +26,28 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p);
+  // Inline, with the local rotation's: the physics writes every moving body's pose back each step.
+  void setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    if (placedAtOnce()) {
+      position_ = p;
+      movedAtOnce();
+    } else {
+      edited();
+    }
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q);
+  void setLocalRotation(Quat q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    if (placedAtOnce()) {
+      rotation_ = q;
+      movedAtOnce();
+    } else {
+      edited();
+    }
+  }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
