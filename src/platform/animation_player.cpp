@@ -149,24 +149,12 @@ bool AnimationPlayer::addEvent(std::string_view clipName, float time, std::strin
   return true;
 }
 
-void AnimationPlayer::update(float dt, EventFn onEvent) {
+void AnimationPlayer::updateChecked(float dt, EventFn onEvent) {
   if (updating_) {
     logLine("animation update called from an event handler; ignored");
     return;
   }
-  // Not a positive finite number of seconds: nothing moves (NaN fails both tests).
-  if (!(dt > 0 && dt <= std::numeric_limits<float>::max())) return;
-  if (enabledBits_.size() == 1 && (enabledBits_[0] & eventBits_) == 0) {
-    // Up to 64 clips, none of those playing with events: nothing can fire, so nothing changes a
-    // clip under another, and each one's fade and advance in turn come to what the two passes of
-    // updateInTurn make of them. No handler runs, so none can call back in.
-    for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
-      ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
-      if (clip.fading_) advanceFade(clip, dt);
-      if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
-    }
-    return;
-  }
+  if (!std::isfinite(dt) || dt <= 0) return;
   updateInTurn(dt, onEvent);
 }
 
@@ -284,22 +272,6 @@ void AnimationPlayer::advanceClip(std::size_t index, float dt, EventFn onEvent) 
   advanceToEnd(index, step, onEvent);
 }
 
-inline void AnimationPlayer::advanceQuietly(ClipState& clip, float step) {
-  if (!(step > 0)) return;
-  if (clip.wrap_ == WrapMode::Loop) {
-    const float end = clip.time_ + step;
-    clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
-    clip.fresh_ = false;
-    return;
-  }
-  const float to = std::min(clip.time_ + step, clip.length_);
-  clip.fresh_ = false;
-  if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {
-    stopClip(clip);
-  } else {
-    clip.time_ = to;
-  }
-}
 
 void AnimationPlayer::advanceToEnd(std::size_t index, float step, EventFn onEvent) {
   const ClipState& before = clips_[index];
