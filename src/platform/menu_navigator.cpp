@@ -83,7 +83,6 @@ void MenuNavigator::collect(Scene& scene) {
   refresh(scene);
   candidates_.clear();
   back_ = nullptr;
-  // The topmost modal panel: the last one shown in drawing order.
   if (shownVersion_ != scene.runVersion()) {
     shown_.clear();
     for (const Element& e : elements_) {
@@ -92,6 +91,7 @@ void MenuNavigator::collect(Scene& scene) {
     }
     shownVersion_ = scene.runVersion();
   }
+  // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
   for (const Element* e : shown_)
     if (UIImage* img = e->image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = e->object;

@@ -70,10 +70,11 @@ class Scene : public RefResolver {
   // Internal: called by GameObject and Component when activity changes.
   void activityChanged(GameObject& root);
   void componentEnabledChanged(Component& c);
-  // Internal: whether some component may now run a step or not (activity, enabling, starting,
-  // the lists themselves), so the lists of those that do are made again before their next use.
+  // Internal: some component may have started or stopped running its steps (an object's activity,
+  // a component's enabling or start, the lists themselves), so the lists of those that run are
+  // made again before their next use.
   void runStateChanged() { ++runVersion_; }
-  // Changes whenever some object's activity or some component's enabling may have changed.
+  // Changes at every such change: what was found shown or running at one value still holds.
   uint64_t runVersion() const { return runVersion_; }
 
  private:
