@@ -78,8 +78,9 @@ class Transform {
   Vec3 transformDirection(Vec3 d) const { return rotateVector(rotation(), d); }  // rotation only
   Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
-  Vec3 forward() const { return rotateVector(rotation(), kForward); }
-  Vec3 right() const { return rotateVector(rotation(), kRight); }
+  // Inlined into the callers: the players' steps ask for their facing many times a frame.
+  [[gnu::always_inline]] Vec3 forward() const { return rotateVector(rotation(), kForward); }
+  [[gnu::always_inline]] Vec3 right() const { return rotateVector(rotation(), kRight); }
   Vec3 up() const { return rotateVector(rotation(), kUp); }
   void setForward(Vec3 f) { setRotation(lookRotation(f)); }
 
