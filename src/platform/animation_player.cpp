@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -68,7 +69,7 @@ bool AnimationPlayer::play(ClipId id) {
   return true;
 }
 
-bool AnimationPlayer::crossFade(ClipId id, float fadeLength) {
+bool AnimationPlayer::startCrossFade(ClipId id, float fadeLength) {
   ClipState* target = clip(id);
   if (!target) return false;
   if (!(fadeLength > 0)) return play(id);
@@ -144,15 +145,20 @@ bool AnimationPlayer::addEvent(std::string_view clipName, float time, std::strin
   auto at = std::partition_point(clip->events_.begin(), clip->events_.end(),
                                  [&](const AnimationEvent& e) { return e.time_ <= event.time_; });
   clip->events_.insert(at, event);
+  if (const auto i = static_cast<std::size_t>(clip - clips_.data()); i < 64) eventBits_ |= std::uint64_t{1} << i;
   return true;
 }
 
-void AnimationPlayer::update(float dt, EventFn onEvent) {
+void AnimationPlayer::updateChecked(float dt, EventFn onEvent) {
   if (updating_) {
     logLine("animation update called from an event handler; ignored");
     return;
   }
   if (!std::isfinite(dt) || dt <= 0) return;
+  updateInTurn(dt, onEvent);
+}
+
+void AnimationPlayer::updateInTurn(float dt, EventFn onEvent) {
   updating_ = true;
   // Fades go first and all together, so a fade a handler starts below waits for the next
   // update whichever clip it belongs to.
@@ -260,24 +266,12 @@ void AnimationPlayer::advanceClip(std::size_t index, float dt, EventFn onEvent) 
   ClipState& clip = clips_[index];
   const float step = dt * clip.speed_;
   if (!(step > 0)) return;
-  // Most clips fire nothing (no events, or fading out): the time just moves, as the loops
-  // below move it when they find no event to call.
-  if (clip.wrap_ == WrapMode::Loop) {
-    if (clip.firesEvents()) return advanceLoop(index, step, onEvent);
-    const float end = clip.time_ + step;
-    clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
-    clip.fresh_ = false;
-    return;
-  }
-  if (clip.firesEvents()) return advanceToEnd(index, step, onEvent);
-  const float to = std::min(clip.time_ + step, clip.length_);
-  clip.fresh_ = false;
-  if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {
-    stopClip(clip);
-  } else {
-    clip.time_ = to;
-  }
+  // Most clips fire nothing (no events, or fading out).
+  if (!clip.firesEvents()) return advanceQuietly(clip, step);
+  if (clip.wrap_ == WrapMode::Loop) return advanceLoop(index, step, onEvent);
+  advanceToEnd(index, step, onEvent);
 }
+
 
 void AnimationPlayer::advanceToEnd(std::size_t index, float step, EventFn onEvent) {
   const ClipState& before = clips_[index];

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -175,7 +177,11 @@ class AnimationPlayer {
   bool crossFade(std::string_view name, float fadeLength = kDefaultFade) {
     return crossFade(clipId(name), fadeLength);
   }
-  bool crossFade(ClipId id, float fadeLength = kDefaultFade);
+  bool crossFade(ClipId id, float fadeLength = kDefaultFade) {
+    // Inline for the call made every frame while the clip plays: its fades are under way.
+    if (valid(id) && fadeLength > 0 && clips_[static_cast<std::size_t>(id)].active()) return true;
+    return startCrossFade(id, fadeLength);
+  }
 
   // Enabled: includes a clip fading out until its weight reaches 0, and a ClampForever clip
   // holding its last pose.
@@ -216,7 +222,22 @@ class AnimationPlayer {
   //  - an event a handler adds fires in this update if playback has still to pass it.
   // While a handler runs, its clip's time is the event's time. The handler's references
   // stay valid for the player's lifetime. An update() called from a handler is ignored.
-  void update(float dt, EventFn onEvent);
+  void update(float dt, EventFn onEvent) {
+    // Inline for the usual update, every frame: up to 64 clips, none of those playing with events.
+    // Nothing can fire, so nothing changes a clip under another, and each one's fade and advance
+    // in turn come to what the two passes of updateInTurn make of them. No handler runs, so
+    // none can call back in. Not a positive finite dt (NaN fails both tests): see updateChecked.
+    if (!updating_ && dt > 0 && dt <= std::numeric_limits<float>::max() && enabledBits_.size() == 1 &&
+        (enabledBits_[0] & eventBits_) == 0) {
+      for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
+        ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+        if (clip.fading_) advanceFade(clip, dt);
+        if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
+      }
+      return;
+    }
+    updateChecked(dt, onEvent);
+  }
   // For callers that need no events; they are skipped as if handled.
   void update(float dt);
 
@@ -226,6 +247,7 @@ class AnimationPlayer {
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
 
+  bool startCrossFade(ClipId id, float fadeLength);
   void restart(ClipState& clip);
   void stopClip(ClipState& clip);
   void startFade(ClipState& clip, float target, float fadeLength);
@@ -236,7 +258,27 @@ class AnimationPlayer {
   template <class Fn>
   void forEachEnabled(Fn fn);
 
+  void updateChecked(float dt, EventFn onEvent);
+  void updateInTurn(float dt, EventFn onEvent);
   void advanceClip(std::size_t index, float dt, EventFn onEvent);
+  // A clip that fires nothing moves as the event loops move it when they find nothing to call.
+  void advanceQuietly(ClipState& clip, float step) {
+    if (!(step > 0)) return;
+    if (clip.wrap_ == WrapMode::Loop) {
+      const float end = clip.time_ + step;
+      clip.time_ = end < clip.length_ ? end : std::fmod(end, clip.length_);
+      clip.fresh_ = false;
+      return;
+    }
+    const float sum = clip.time_ + step;
+    const float to = clip.length_ < sum ? clip.length_ : sum;  // std::min's choice
+    clip.fresh_ = false;
+    if (clip.wrap_ == WrapMode::Once && to >= clip.length_) {
+      stopClip(clip);
+    } else {
+      clip.time_ = to;
+    }
+  }
   void advanceToEnd(std::size_t index, float step, EventFn onEvent);
   void advanceLoop(std::size_t index, float step, EventFn onEvent);
   bool fireEvents(std::size_t index, float from, float to, bool includeFrom, EventFn onEvent);
@@ -248,6 +290,9 @@ class AnimationPlayer {
   std::vector<std::uint32_t> playing_;  // update()'s list, kept for its capacity
   // One bit a clip, set while it is enabled: a player has a dozen clips and plays one or two.
   std::vector<std::uint64_t> enabledBits_;
+  // One bit for each of the first 64 clips that has events (they are never taken away): an
+  // update of clips none of which can fire takes them one by one in a single pass.
+  std::uint64_t eventBits_ = 0;
   bool updating_ = false;
 };
 

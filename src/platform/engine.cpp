@@ -192,6 +192,7 @@ void Engine::stopRoutines(Component& c) {
 }
 
 void Engine::runRoutines() {
+  if (routines_.empty()) return;
   const float dt = time.deltaTime;
   size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {

@@ -133,21 +133,25 @@ void Transform::compose() const {
   }
   identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   dirty_ = false;
-  // Dirty ancestors now have a clean descendant, which a later change above must reach.
-  for (const Transform* t = p; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
+  belowAllDirty_ = false;
+  // Dirty ancestors now have a clean descendant, which a later change above must reach, and so
+  // does the first kept one above them.
+  const Transform* t = p;
+  for (; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
+  if (t && !t->dirty_) t->belowAllDirty_ = false;
 }
 
-void Transform::setLocalPosition(Vec3 p) {
-  if (sameBits(p, localPosition_)) return;
-  localPosition_ = p;
-  edited();
+// markDirtyBelow for a pose that stays kept: the children compose from it again.
+void Transform::movedAtOnce() {
+  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+  has_ = 0;
+  ++poseVersion_;
+  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+  if (belowAllDirty_) return;
+  for (Transform* c : children_) c->markDirty();
+  belowAllDirty_ = true;
 }
 
-void Transform::setLocalRotation(Quat q) {
-  if (sameBits(q, localRotation_)) return;
-  localRotation_ = q;
-  edited();
-}
 
 void Transform::setLocalScale(Vec3 s) {
   if (sameBits(s, localScale_)) return;
@@ -303,6 +307,7 @@ bool GameObject::findActivity() const {
 void GameObject::forgetActivity() {
   if (!activityKnown_) return;
   activityKnown_ = false;
+  scene_.runStateChanged();
   for (Transform* c : transform.children()) c->gameObject().forgetActivity();
 }
 

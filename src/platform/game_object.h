@@ -26,9 +26,28 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p);
+  // Inline, with the local rotation's: the physics writes every moving body's pose back each step.
+  void setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    if (placedAtOnce()) {
+      position_ = p;
+      movedAtOnce();
+    } else {
+      edited();
+    }
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q);
+  void setLocalRotation(Quat q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    if (placedAtOnce()) {
+      rotation_ = q;
+      movedAtOnce();
+    } else {
+      edited();
+    }
+  }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
@@ -59,8 +78,9 @@ class Transform {
   Vec3 transformDirection(Vec3 d) const { return rotateVector(rotation(), d); }  // rotation only
   Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
-  Vec3 forward() const { return rotateVector(rotation(), kForward); }
-  Vec3 right() const { return rotateVector(rotation(), kRight); }
+  // Inlined into the callers: the players' steps ask for their facing many times a frame.
+  [[gnu::always_inline]] Vec3 forward() const { return rotateVector(rotation(), kForward); }
+  [[gnu::always_inline]] Vec3 right() const { return rotateVector(rotation(), kRight); }
   Vec3 up() const { return rotateVector(rotation(), kUp); }
   void setForward(Vec3 f) { setRotation(lookRotation(f)); }
 
@@ -118,6 +138,13 @@ class Transform {
     markDirty();
     if (depth_ > kTopDepth) markRelativeDirty();
   }
+  // A transform at the top of its chain (a root, or a child of a root at the identity) whose pose
+  // is kept has its world pose equal to its local one: a new local position or rotation is copied
+  // across at once (what compose would make of it), and only the children are told.
+  bool placedAtOnce() const {
+    return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
+  }
+  void movedAtOnce();
   void reanchor();
   bool placedFromTop() const { return depth_ > kTopDepth + 1 && !children_.empty(); }
   void refresh() const {
@@ -145,6 +172,9 @@ class Transform {
   uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
   mutable bool cleanBelow_ = false;
+  // For a kept pose placed at once: every descendant is dirty, so a move has nobody to tell. Set
+  // when a move has told them, cleared when one of them composes or this one does.
+  mutable bool belowAllDirty_ = false;
   mutable uint8_t has_ = 0;
   // Every scale from here up is uniform: points then travel with a rotation, a scale and an
   // offset instead of 4x4 matrices.

@@ -47,6 +47,7 @@ bool Input::edge(const Table& t, std::string_view n, bool down) {
 
 void Input::set(Table& t, std::string_view n, bool held, InputSource source) {
   set(t.states[slot(t.index, t.states, n)], held, source);
+  t.changed = true;
 }
 
 void Input::set(State& s, bool held, InputSource source) {
@@ -92,7 +93,10 @@ void Input::pointerUp(int id, Vec2 at) {
 }
 
 void Input::endFrame() {
-  for (Table* t : {&buttons_, &keys_})
+  // Untouched since the last frame, every state already is its own previous one.
+  for (Table* t : {&buttons_, &keys_}) {
+    if (!t->changed) continue;
+    t->changed = false;
     for (State& s : t->states) {
       s.prev = s.held;
       if (s.releaseAfterFrame) {
@@ -100,8 +104,10 @@ void Input::endFrame() {
         s.held = false;
         for (bool b : s.by) s.held = s.held || b;
         s.releaseAfterFrame = false;
+        t->changed = true;  // released after the frame: next frame's previous state differs
       }
     }
+  }
   // A finger lifted this frame is gone; one still down loses this frame's edge.
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return !p.down; }),
                   pointers_.end());

@@ -74,7 +74,9 @@ class Input {
   bool getKeyUp(KeyId id) const { return edge(keys_, id.index, false); }
   void setKey(std::string_view key, bool held) { set(keys_, key, held, InputSource::Keyboard); }
   void setKey(KeyId id, bool held) {
-    if (id.index < keys_.states.size()) set(keys_.states[id.index], held, InputSource::Keyboard);
+    if (id.index >= keys_.states.size()) return;
+    set(keys_.states[id.index], held, InputSource::Keyboard);
+    keys_.changed = true;
   }
 
   // Held for exactly one frame: pressed now, released by the end of this frame.
@@ -104,6 +106,8 @@ class Input {
   struct Table {
     Index index;
     std::vector<State> states;
+    // Some state may differ from the one of the last frame: endFrame has work to do.
+    bool changed = false;
   };
   template <class T>
   static std::uint32_t slot(Index& index, std::vector<T>& slots, std::string_view name);

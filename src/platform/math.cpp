@@ -68,25 +68,12 @@ Quat levelLookRotation(Vec3 forward) {
   return Quat(cy * cx, cy * sx, sy * cx, -sy * sx);
 }
 
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
-
-float angleBetween(Vec3 a, Vec3 b) {
-  float d = glm::length(a) * glm::length(b);
-  if (d < 1e-12f) return 0;
-  return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / d, -1.0f, 1.0f)));
-}
-
 float signedAngleY(Vec3 from, Vec3 to) {
   float a = std::atan2(to.x, to.z) - std::atan2(from.x, from.z);
   float deg = glm::degrees(a);
   while (deg > 180) deg -= 360;
   while (deg < -180) deg += 360;
   return deg;
-}
-
-Vec3 normalizedOrZero(Vec3 v) {
-  float len = glm::length(v);
-  return len > 1e-6f ? v / len : Vec3(0);
 }
 
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {

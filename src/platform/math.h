@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -51,11 +52,19 @@ Quat levelLookRotation(Vec3 forward);
 // Half angles (cosine ch, sine sh) of an angle of cosine c and sine s, the half sine taken from
 // whichever of 1 + c and 1 - c is large, so that neither is divided by a near zero.
 void halfAngles(float c, float s, float& ch, float& sh);
-float distance(Vec3 a, Vec3 b);
+// Inline, like normalizedOrZero: the players' steps ask for them many times a frame.
+inline float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 // Signed angle in degrees from a to b about the y axis (positive turns right).
 float signedAngleY(Vec3 from, Vec3 to);
-float angleBetween(Vec3 a, Vec3 b);
-Vec3 normalizedOrZero(Vec3 v);
+inline float angleBetween(Vec3 a, Vec3 b) {
+  float d = glm::length(a) * glm::length(b);
+  if (d < 1e-12f) return 0;
+  return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / d, -1.0f, 1.0f)));
+}
+inline Vec3 normalizedOrZero(Vec3 v) {
+  float len = glm::length(v);
+  return len > 1e-6f ? v / len : Vec3(0);
+}
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 float moveTowards(float current, float target, float maxDelta);
 Vec3 lerp(Vec3 a, Vec3 b, float t);  // t clamped to [0, 1]

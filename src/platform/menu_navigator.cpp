@@ -69,6 +69,7 @@ void MenuNavigator::refresh(Scene& scene) {
   objectCount_ = objects.size();
   lastObject_ = last;
   elements_.clear();
+  shownVersion_ = 0;
   for (const auto& o : objects) {
     if (!o->getComponent<UIRect>()) continue;
     auto* img = o->getComponent<UIImage>();
@@ -82,11 +83,20 @@ void MenuNavigator::collect(Scene& scene) {
   refresh(scene);
   candidates_.clear();
   back_ = nullptr;
+  if (shownVersion_ != scene.runVersion()) {
+    shown_.clear();
+    for (const Element& e : elements_) {
+      auto on = [](const Component* c) { return c && c->isActiveAndEnabled(); };
+      if (e.object->activeInHierarchy() && (on(e.image) || on(e.button) || on(e.slider))) shown_.push_back(&e);
+    }
+    shownVersion_ = scene.runVersion();
+  }
   // The topmost modal panel: the last one shown in drawing order.
   const GameObject* modal = nullptr;
-  for (const Element& e : elements_)
-    if (UIImage* img = e.image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = e.object;
-  for (const Element& e : elements_) {
+  for (const Element* e : shown_)
+    if (UIImage* img = e->image; img && img->blocksPointers && img->isActiveAndEnabled()) modal = e->object;
+  for (const Element* pe : shown_) {
+    const Element& e = *pe;
     GameObject* o = e.object;
     if (!o->activeInHierarchy() || !isUnder(*o, modal)) continue;
     if (UIButton* b = e.button; b && b->isActiveAndEnabled() && b->interactable) {
@@ -115,6 +125,8 @@ void MenuNavigator::clear() {
   for (Ref<Component>& h : history_) h.reset();
   flash_.reset();
   elements_.clear();
+  shown_.clear();
+  shownVersion_ = 0;
   scene_ = nullptr;
   lastObject_.reset();
   candidates_.clear();

@@ -36,6 +36,7 @@ class MenuNavigator {
   MenuNavigator() {
     candidates_.reserve(64);
     elements_.reserve(64);
+    shown_.reserve(64);
   }
   // Once per frame, after the pointers were routed.
   void update(Scene& scene, Input& input, Vec2 screen, float unscaledSeconds);
@@ -73,6 +74,11 @@ class MenuNavigator {
     UISlider* slider;
   };
   std::vector<Element> elements_;
+  // The elements with something shown (an active object, an enabled image, button or slider),
+  // in order, looked for again only when some activity or enabling in the scene changed: the
+  // rest can neither be modal nor take the focus.
+  std::vector<const Element*> shown_;
+  uint64_t shownVersion_ = 0;  // the scene's run version they were found at; 0 for none
   const Input* input_ = nullptr;
   ButtonId directions_[4], submit_, cancel_;
   const Scene* scene_ = nullptr;

@@ -36,12 +36,13 @@ Component& Scene::addComponent(GameObject& object, const TypeInfo& type) {
   c.object_ = &object;
   c.type_ = &type;
   all_.push_back(&c);
-  if (type.hooks & kHookFrame) frameList_.push_back(&c);
-  if (type.hooks & kHookLateFrame) lateList_.push_back(&c);
-  if (type.hooks & kHookPhysics) physicsList_.push_back(&c);
-  if (type.hooks & kHookAnimate) animList_.push_back(&c);
-  if (type.hooks & kHookGui) guiList_.push_back(&c);
+  if (type.hooks & kHookFrame) frameList_.all.push_back(&c);
+  if (type.hooks & kHookLateFrame) lateList_.all.push_back(&c);
+  if (type.hooks & kHookPhysics) physicsList_.all.push_back(&c);
+  if (type.hooks & kHookAnimate) animList_.all.push_back(&c);
+  if (type.hooks & kHookGui) guiList_.all.push_back(&c);
   startList_.push_back(&c);
+  runStateChanged();
   if (!loading_ && held_ == 0 && object.activeInHierarchy()) {
     createComponent(c);
     if (c.enabled_) enableComponent(c);
@@ -100,6 +101,7 @@ void Scene::activityChanged(GameObject& root) {
 }
 
 void Scene::componentEnabledChanged(Component& c) {
+  runStateChanged();
   if (loading_ || held_ > 0 || !c.object_->activeInHierarchy()) return;
   if (c.enabled_ && !c.enabledCalled_) {
     createComponent(c);
@@ -170,6 +172,7 @@ void Scene::startPending() {
     // created, and the flag spares walking their parent chains every frame.
     if (c && c->created_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      runStateChanged();
       --createdWaiting_;
       c->onStart();
     } else if (c) {
@@ -179,12 +182,34 @@ void Scene::startPending() {
   startList_.erase(startList_.begin() + static_cast<long>(kept), startList_.begin() + static_cast<long>(n));
 }
 
+void Scene::findLive(HookList& list) {
+  list.live.clear();
+  list.live.reserve(list.all.capacity());
+  for (size_t i = 0; i < list.all.size(); ++i) {
+    Component* c = list.all[i];
+    if (c->started_ && c->isActiveAndEnabled()) list.live.push_back({c, i});
+  }
+  list.version = runVersion_;
+}
+
 template <class Fn>
-void Scene::forEachHooked(std::vector<Component*>& list, Fn fn) {
-  // Index loop: the list may grow while we walk it (components added by a step run next time).
-  size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
+void Scene::forEachHooked(HookList& list, Fn fn) {
+  // Index loops: the list may grow while we walk it (components added by a step run next time).
+  const size_t n = list.all.size();
+  if (list.version != runVersion_) findLive(list);
+  const uint64_t version = runVersion_;
+  size_t next = n;  // where the full walk takes over after a change
+  // Nothing changes the live list but findLive, and a step that changes what runs ends this loop
+  // before the list is read again.
+  for (const Live *l = list.live.data(), *end = l + list.live.size(); l != end; ++l) {
+    fn(*l->component);
+    if (runVersion_ != version) {
+      next = l->index + 1;
+      break;
+    }
+  }
+  for (size_t i = next; i < n; ++i) {
+    Component* c = list.all[i];
     if (c->started_ && c->isActiveAndEnabled()) fn(*c);
   }
 }
@@ -233,8 +258,10 @@ void Scene::destroyNow(GameObject& root) {
   };
   for (Component* c : startList_)
     if (c->created_ && isDoomed(c)) --createdWaiting_;
-  for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &animList_, &guiList_, &startList_})
+  for (auto* list : {&all_, &frameList_.all, &lateList_.all, &physicsList_.all, &animList_.all, &guiList_.all,
+                     &startList_})
     list->erase(std::remove_if(list->begin(), list->end(), isDoomed), list->end());
+  runStateChanged();
   root.transform.setParent(nullptr, false);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [&](const std::unique_ptr<GameObject>& o) {

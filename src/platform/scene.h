@@ -70,14 +70,33 @@ class Scene : public RefResolver {
   // Internal: called by GameObject and Component when activity changes.
   void activityChanged(GameObject& root);
   void componentEnabledChanged(Component& c);
+  // Internal: some component may have started or stopped running its steps (an object's activity,
+  // a component's enabling or start, the lists themselves), so the lists of those that run are
+  // made again before their next use.
+  void runStateChanged() { ++runVersion_; }
+  // Changes at every such change: what was found shown or running at one value still holds.
+  uint64_t runVersion() const { return runVersion_; }
 
  private:
   void createComponent(Component& c);
   void enableComponent(Component& c);
   void disableComponent(Component& c);
   void destroyNow(GameObject& o);
+  // The components of one step, in the order they were added, and which of them ran at the
+  // last look (started, enabled, in an active object): while nothing changes, only those are
+  // walked. A change during a walk makes the rest of the walk look at every component again.
+  struct Live {
+    Component* component;
+    size_t index;  // in all
+  };
+  struct HookList {
+    std::vector<Component*> all;
+    std::vector<Live> live;
+    uint64_t version = 0;  // runVersion_ when live was made
+  };
   template <class Fn>
-  void forEachHooked(std::vector<Component*>& list, Fn fn);
+  void forEachHooked(HookList& list, Fn fn);
+  void findLive(HookList& list);
 
   Engine& engine_;
   std::string name_;
@@ -85,7 +104,9 @@ class Scene : public RefResolver {
   int held_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> all_;
-  std::vector<Component*> frameList_, lateList_, physicsList_, animList_, guiList_, startList_;
+  HookList frameList_, lateList_, physicsList_, animList_, guiList_;
+  std::vector<Component*> startList_;
+  uint64_t runVersion_ = 1;
   size_t createdWaiting_ = 0;  // components of startList_ that are created (and so may start)
   std::vector<GameObject*> pendingDestroy_;
   bool listsDirty_ = false;

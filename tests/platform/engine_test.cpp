@@ -219,6 +219,14 @@ TEST(InputTest, PressedAndReleasedAreEdgesOfHeld) {
   in.endFrame();
   EXPECT_FALSE(in.getButton("Pause"));
   EXPECT_TRUE(in.getButtonUp("Pause"));
+  in.endFrame();  // a frame with nothing touched: the edges are gone all the same
+  EXPECT_FALSE(in.getButtonUp("Pause"));
+  const KeyId z = in.key("z");
+  in.setKey(z, true);
+  EXPECT_TRUE(in.getKeyDown(z));
+  in.endFrame();
+  EXPECT_FALSE(in.getKeyDown(z));
+  EXPECT_TRUE(in.getKey(z));
   EXPECT_FALSE(in.getButton("Unknown"));
   EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
 }

@@ -141,6 +141,32 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
        }},
       {"a scale that is not uniform between the top and the tip",
        [](auto& t) { t.obj("Top/Mid/Leaf").transform.setLocalScale({1, 2, 1}); }},
+      // A root, and a child of a group at the origin, take a new local pose as their world one
+      // at once: what lies below must still follow every move, read or not in between.
+      {"the root and then its group at the origin moving read after read", [](auto& t) {
+         Transform& top = t.obj("Top").transform;
+         Transform& mid = t.obj("Top/Mid").transform;
+         Transform& end = t.obj("Top/Mid/Leaf/Tip/End").transform;
+         for (int i = 1; i <= 2; ++i) {
+           top.setLocalPosition({static_cast<float>(i), 2, 3});
+           (void)end.position();
+           top.setLocalRotation(quatFromEuler({0, 10.0f * static_cast<float>(i), 0}));
+           top.setLocalPosition({static_cast<float>(i), 3, 3});
+           (void)mid.rotation();
+         }
+         Transform& group = t.engine->scene()->createObject("Group").transform;
+         top.setParent(&group);
+         for (int i = 1; i <= 2; ++i) {
+           top.setLocalRotation(quatFromEuler({0, 20.0f * static_cast<float>(i), 0}));
+           (void)end.rotation();
+           top.setLocalPosition({0, static_cast<float>(i), 0});
+           (void)mid.position();
+           top.setLocalPosition({1, static_cast<float>(i), 0});
+         }
+         group.setLocalPosition({0, 0, 4});
+         (void)end.position();
+         top.setLocalPosition({2, 2, 2});
+       }},
       {"a bone lifted out of the chain under the same root", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& leaf = t.obj("Top/Mid/Leaf").transform;

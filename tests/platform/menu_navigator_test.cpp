@@ -152,6 +152,27 @@ TEST_F(ModalTest, LeftAndRightStepAFocusedSliderThroughItsRange) {
   }
 }
 
+// What is shown is looked for again only after some activity or enabling changed: a button
+// shown, switched off or back on between frames is reached, left and reached again.
+TEST_F(NavTest, ButtonsShownOrSwitchedOffBetweenFramesAreReachedOrLeft) {
+  obj("Hidden").setActive(true);
+  frames(1);
+  tap(MenuNavigator::kRight);
+  EXPECT_EQ(focus(), "Hidden");
+  comp<UIButton>("Hidden").setEnabled(false);
+  frames(1);
+  EXPECT_EQ(focus(), "C") << "back to the one focused before";
+  tap(MenuNavigator::kRight);
+  EXPECT_EQ(focus(), "E");
+  comp<UIButton>("Hidden").setEnabled(true);
+  frames(1);
+  tap(MenuNavigator::kLeft);
+  EXPECT_EQ(focus(), "Hidden");
+  obj("Hidden").setActive(false);
+  frames(1);
+  EXPECT_EQ(focus(), "E");
+}
+
 // The navigator keeps the scene's elements until objects come or go: a destroyed button is never
 // focused or reached again, also when another object arrives in the same frame (the count stays).
 TEST_F(NavTest, ADestroyedButtonLeavesTheNavigationAtOnce) {
