@@ -578,7 +578,9 @@ void Player::waitForPass() {
 void Player::onLateFrame() {
   if (isHuman()) type = TypePlayer::ATTACKER;
   fb::Ball* b = ball();
-  followPossession(b);
+  // Nothing in the late step takes the ball from its holder.
+  GameObject* holder = b ? b->owner.get() : nullptr;
+  followPossession(holder);
   // Neither following possession nor turning the head moves the body. The head's turn is only
   // seen, so it waits for a picture; without one only the body's height and turn are read.
   Transform& t = transform();
@@ -587,6 +589,7 @@ void Player::onLateFrame() {
   const Vec3 at = BodyFrame::positionOf(t, local);
   const Quat q = local ? t.localRotation() : t.rotation();
   if (at.y != altura) BodyFrame::moveTo(t, {at.x, altura, at.z}, local);
+  if (holder == &gameObject()) measureShot(*b);
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
   if (q.x == 0 && q.z == 0) return;
@@ -594,8 +597,7 @@ void Player::onLateFrame() {
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 
-void Player::followPossession(fb::Ball* b) {
-  GameObject* holder = b ? b->owner.get() : nullptr;
+void Player::followPossession(GameObject* holder) {
   if (holder != &gameObject()) restoreCapsuleHeight();
   if (!holder || holder->tag != gameObject().tag) {
     initialPosition = originalPosition;

@@ -213,7 +213,7 @@ class Player final : public Component {
   void celebrate(Clip clip);
   bool endOfMatch();
   // The ball found once for the late step, or nullptr.
-  void followPossession(fb::Ball* b);
+  void followPossession(GameObject* holder);
   void lookAtBall(const BodyFrame& f, fb::Ball* b);
 
   // Shorthands of the movement model.
@@ -233,7 +233,12 @@ class Player final : public Component {
   void knockAhead(fb::Ball& b);
   void pushOut(const Collision& c);
   void stepOutOf(const Collision& c, bool evenStanding);
-  // Measures the shot and draws the bars of the player holding or controlling `atBall`.
+  // Whether the power bar is up: the player holds the ball, is controlled and the shoot button
+  // has been held since some time, before the final whistle.
+  bool measuringShot(const fb::Ball& b, bool holds, bool controlled);
+  // Measures the shot's power of the player holding `b` in the late step, drawn or not.
+  void measureShot(const fb::Ball& b);
+  // Draws the bars of the player holding or controlling `atBall`.
   [[gnu::noinline]] void bars(fb::Ball& atBall, bool holds, bool controlled);
   void drawBar(Vec3 world, float width, float height, const std::string& texture, Color tint) const;
   Vec3 headPosition() const;
@@ -287,6 +292,7 @@ class Player final : public Component {
   mutable bool restParentAtRest_ = false;
   mutable Animation* animation_ = nullptr;
   KeyId shootKey_;
+  int shownBarPosition_ = 0;  // the power bar's width before this frame's measure: drawn one pass late
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };
 

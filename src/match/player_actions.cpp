@@ -177,6 +177,8 @@ void Player::pushOut(const Collision& c) {
 // ---- bars ----
 
 void Player::onGui() {
+  // Nothing but the picture is made here: the shot's power is measured in the late step.
+  if (!Engine::current().drawn()) return;
   fb::Ball* b = ball();
   if (!b) return;
   const GameObject* self = &gameObject();
@@ -188,21 +190,31 @@ void Player::onGui() {
   if (holds || controlled) bars(*b, holds, controlled);
 }
 
+bool Player::measuringShot(const fb::Ball& b, bool holds, bool controlled) {
+  if (!holds || !controlled || b.timeShootButtonPressed <= 0) return false;
+  // The bars are play-time HUD: after the final whistle the result panel has the screen.
+  if (const CoreGame* c = controller(); c && c->end) return false;
+  Input& in = Engine::current().input;
+  if (!shootKey_.valid()) shootKey_ = in.key("x");
+  return b.pressiPhoneShootButton || in.getKey(shootKey_);
+}
+
+void Player::measureShot(const fb::Ball& b) {
+  // Run in the late step: no late step changes the holder, the controlled player, the hold's
+  // time, the buttons or the whistle, so this sees what the drawing pass sees.
+  if (!measuringShot(b, true, b.inputPlayer.get() == &gameObject())) return;
+  shownBarPosition_ = barPosition;
+  barPosition = std::min(kPowerBarMax, static_cast<int>(b.timeShootButtonPressed * kPowerBarPixelsPerSecond));
+}
+
 void Player::bars(fb::Ball& atBall, bool holds, bool controlled) {
   fb::Ball* b = &atBall;
   // The bars are play-time HUD: after the final whistle the result panel has the screen.
   if (const CoreGame* c = controller(); c && c->end) return;
-  Input& in = Engine::current().input;
-  if (!shootKey_.valid()) shootKey_ = in.key("x");
-  // The shot's power is measured here, drawn or not; only the drawing waits for a picture.
-  const bool drawn = Engine::current().drawn();
-  const Vec3 head = drawn ? headPosition() : Vec3(0);
-  bool shooting = b->pressiPhoneShootButton || in.getKey(shootKey_);
-  if (b->timeShootButtonPressed > 0 && holds && controlled && shooting) {
-    if (drawn) drawBar(head + Vec3(0, 0.8f, 0), static_cast<float>(barPosition), 10, barTexture, Color{});
-    // The width drawn lags one pass behind: the bar shown is the one measured last time.
-    barPosition = std::min(kPowerBarMax, static_cast<int>(b->timeShootButtonPressed * kPowerBarPixelsPerSecond));
-  }
+  const Vec3 head = headPosition();
+  // The width drawn lags one pass behind: the bar shown is the one measured the frame before.
+  if (measuringShot(*b, holds, controlled))
+    drawBar(head + Vec3(0, 0.8f, 0), static_cast<float>(shownBarPosition_), 10, barTexture, Color{});
   if (stamina > 0.7f) {
     barColor = kGreen;
   } else if (stamina > 0.4f && stamina < 0.7f) {
@@ -210,7 +222,6 @@ void Player::bars(fb::Ball& atBall, bool holds, bool controlled) {
   } else if (stamina < 0.4f) {
     barColor = kRed;
   }
-  if (!drawn) return;
   float width = static_cast<float>(static_cast<int>(stamina * STAMINA_DIVIDER));
   drawBar(head + Vec3(0, 1, 0), width, 4, barStaminaTexture, barColor);
 }

@@ -91,7 +91,7 @@ void Engine::frame(float unscaledSeconds) {
     runRoutines();
     scene_->runLateFrame();
     gui.beginFrame();
-    scene_->runGui();
+    if (drawn_) scene_->runGui();  // only the picture is made there
   }
   if (drawHook) drawHook();
   if (scene_) scene_->applyPendingChanges();

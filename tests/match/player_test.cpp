@@ -654,6 +654,41 @@ TEST_F(PlayerTest, AtFullTimeOnlyTheWinnersCelebrateAndEverybodyStops) {
   }
 }
 
+// The shot's power is measured the same whether anyone watches or not: a hold, a release and
+// a second, short hold by the same player give the same widths frame by frame and the same clips.
+TEST_F(PlayerTest, AnUndrawnRunMeasuresTheShotAsADrawnOne) {
+  std::vector<int> widths[2];
+  std::vector<std::string> clips[2];
+  const bool drawnRuns[] = {true, false};
+  for (int run = 0; run < 2; ++run) {
+    engine.reset();
+    EngineConfig cfg;
+    cfg.drawn = drawnRuns[run];
+    engine = std::make_unique<Engine>(std::move(cfg));
+    build({{"H1", kHome, {0, 0, -10}}}, true);
+    control("H1");
+    give("H1");
+    const int holds[] = {18, 6};
+    for (int hold : holds) {
+      engine->input.setKey("x", true);
+      for (int i = 0; i < hold; ++i) {
+        frames(1);
+        widths[run].push_back(player("H1").barPosition);
+      }
+      engine->input.setKey("x", false);
+      frames(2);
+      clips[run].push_back(player("H1").animation()->IsPlaying("shoot2") ? "shoot2" : "shoot");
+      widths[run].push_back(player("H1").barPosition);
+      frames(60);  // the clip runs out and the player is free again
+      control("H1");
+      give("H1");
+    }
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_EQ(clips[0], clips[1]);
+  EXPECT_EQ(clips[0], (std::vector<std::string>{"shoot2", "shoot"}));
+}
+
 TEST_F(PlayerTest, TheBarsSitOverTheControlledPlayersHeadWithAColourByStamina) {
   build({{"H1", kHome, {0, 0, -6}}}, true);
   control("H1");
