@@ -42,7 +42,14 @@ void addUnique(std::vector<Ref<T>>& v, T* p) {
 
 // ---- colliders ----
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  uint64_t version = scene().physics().hierarchyVersion();
+  if (attachedVersion_ != version) {
+    attached_ = gameObject().getComponentInParent<Rigidbody>();
+    attachedVersion_ = version;
+  }
+  return attached_;
+}
 
 void Collider::onEnable() { scene().physics().addCollider(*this); }
 void Collider::onDisable() { scene().physics().removeCollider(*this); }
