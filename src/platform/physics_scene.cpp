@@ -456,6 +456,7 @@ namespace {
 bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets) {
   targets.clear();
   auto add = [&](GameObject& o) {
+    if (!(o.componentHooks() & hook)) return;
     for (const auto& c : o.components())
       if ((c->type().hooks & hook) && c->isActiveAndEnabled()) targets.push_back(c.get());
   };
