@@ -242,6 +242,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
   }
   parent_ = p;
   if (p) p->children_.push_back(this);
+  owner_.scene().physics().hierarchyChanged();  // colliders below may belong to another body now
   owner_.forgetActivity();
   reanchor();
   // A parent that gains its first child or loses its last one is placed another way now.

@@ -246,6 +246,9 @@ class GameObject : public Handled {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The hook bits (HookBits) of every component type this object has ever been given: an object
+  // without a bit has no component to call for it.
+  unsigned componentHooks() const { return componentHooks_; }
 
   // Object path from the scene root, "Canvas/Pause/Resume"; used by probes and logs.
   std::string path() const;
@@ -271,6 +274,7 @@ class GameObject : public Handled {
   void forgetActivity();
   Scene& scene_;
   bool active_ = true;
+  unsigned componentHooks_ = 0;
   mutable bool activityKnown_ = false;
   mutable bool activeInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;

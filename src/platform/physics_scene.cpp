@@ -42,7 +42,14 @@ void addUnique(std::vector<Ref<T>>& v, T* p) {
 
 // ---- colliders ----
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  uint64_t version = scene().physics().hierarchyVersion();
+  if (attachedVersion_ != version) {
+    attached_ = gameObject().getComponentInParent<Rigidbody>();
+    attachedVersion_ = version;
+  }
+  return attached_;
+}
 
 void Collider::onEnable() { scene().physics().addCollider(*this); }
 void Collider::onDisable() { scene().physics().removeCollider(*this); }
@@ -443,19 +450,20 @@ Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
 
 namespace {
 
-// Components of the collider's object, then of its body's object when that is another one.
-// The list is gathered first because a callback may add or remove components.
-template <class Fn>
-void tellSide(Collider& self, std::vector<Component*>& targets, Fn fn) {
+// The components of the collider's object, then of its body's object when that is another one,
+// whose types have one of the `hook` callbacks (the others' are empty). The list is gathered
+// first because a callback may add or remove components; false when nobody listens.
+bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets) {
   targets.clear();
   auto add = [&](GameObject& o) {
+    if (!(o.componentHooks() & hook)) return;
     for (const auto& c : o.components())
-      if (c->isActiveAndEnabled()) targets.push_back(c.get());
+      if ((c->type().hooks & hook) && c->isActiveAndEnabled()) targets.push_back(c.get());
   };
   add(self.gameObject());
   Rigidbody* rb = self.attachedRigidbody();
   if (rb && &rb->gameObject() != &self.gameObject()) add(rb->gameObject());
-  for (Component* c : targets) fn(*c);
+  return !targets.empty();
 }
 
 Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
@@ -486,20 +494,27 @@ void PhysicsScene::dispatch() {
     if (!a || !b) continue;
     Ref<Collider> ra = a, rbr = b;
     bool start = e.phase == ContactPhase::Start;
-    Collision toA = describe(*b, e, false);
-    tellSide(*a, scratch_, [&](Component& c) { start ? c.onContactStart(toA) : c.onContactStay(toA); });
-    if (!ra || !rbr) continue;
-    Collision toB = describe(*a, e, true);
-    tellSide(*b, scratch_, [&](Component& c) { start ? c.onContactStart(toB) : c.onContactStay(toB); });
+    if (gatherSide(*a, kHookContact, scratch_)) {
+      Collision toA = describe(*b, e, false);
+      for (Component* c : scratch_) start ? c->onContactStart(toA) : c->onContactStay(toA);
+      if (!ra || !rbr) continue;
+    }
+    if (gatherSide(*b, kHookContact, scratch_)) {
+      Collision toB = describe(*a, e, true);
+      for (Component* c : scratch_) start ? c->onContactStart(toB) : c->onContactStay(toB);
+    }
   }
   for (const TriggerEvent& e : world_->triggers()) {
     Collider* trig = colliderOf(e.trigger, e.triggerUser, e.triggerPart);
     Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
     if (!trig || !other) continue;
     Ref<Collider> rt = trig, ro = other;
-    tellSide(*trig, scratch_, [&](Component& c) { e.enter ? c.onTriggerEnter(*other) : c.onTriggerExit(*other); });
-    if (!rt || !ro) continue;
-    tellSide(*other, scratch_, [&](Component& c) { e.enter ? c.onTriggerEnter(*trig) : c.onTriggerExit(*trig); });
+    if (gatherSide(*trig, kHookTrigger, scratch_)) {
+      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
+      if (!rt || !ro) continue;
+    }
+    if (gatherSide(*other, kHookTrigger, scratch_))
+      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
   }
 }
 

@@ -43,6 +43,7 @@ class Collider : public Component {
   // see BodyDesc::spheresOnly. Set it before the collider's body is made, or call markChanged.
   bool spheresOnly = false;
 
+  // The nearest Rigidbody at or above this object; kept until the scene's hierarchy changes.
   Rigidbody* attachedRigidbody() const;
   void onEnable() override;
   void onDisable() override;
@@ -57,6 +58,8 @@ class Collider : public Component {
   uint32_t syncedVersion_ = 0;  // the transform's pose version the own body was placed at
   Vec3 syncedPosition_{0};      // where the own body was placed (the world never moves it)
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
+  mutable Rigidbody* attached_ = nullptr;  // attachedRigidbody() as of attachedVersion_
+  mutable uint64_t attachedVersion_ = 0;
 };
 
 class SphereCollider : public Collider {
@@ -145,6 +148,10 @@ class PhysicsScene {
   // Scenery's transforms call this when they (or a parent) move, so the step looks at scenery
   // only then.
   void sceneryMoved() { sceneryMoved_ = true; }
+  // Grows whenever an object changes parent or a component is added (a Rigidbody may have come
+  // between a collider and the body it belonged to): colliders keep their body until then.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void hierarchyChanged() { ++hierarchyVersion_; }
 
  private:
   void rebuildBody(Rigidbody& rb);
@@ -166,6 +173,7 @@ class PhysicsScene {
   std::vector<Ref<Collider>> scenery_;
   std::vector<Ref<Collider>> carried_;
   bool sceneryMoved_ = false;
+  uint64_t hierarchyVersion_ = 1;  // a collider's cache starts at 0, unknown
   std::vector<Ref<Rigidbody>> dirtyBodies_;
   std::vector<Ref<Collider>> dirtyOwn_;
   std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed

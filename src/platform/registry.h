@@ -51,6 +51,8 @@ enum HookBits : unsigned {
   kHookPhysics = 4,
   kHookAnimate = 8,
   kHookGui = 16,
+  kHookContact = 32,  // onContactStart or onContactStay
+  kHookTrigger = 64,  // onTriggerEnter or onTriggerExit
 };
 
 // One address per component class, whatever the names it is registered under.
@@ -204,6 +206,14 @@ class TypeBuilder {
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Base::*)()>) info_.hooks |= kHookPhysics;
     if constexpr (!std::is_same_v<decltype(&T::onAnimate), void (Base::*)(float)>) info_.hooks |= kHookAnimate;
     if constexpr (!std::is_same_v<decltype(&T::onGui), void (Base::*)()>) info_.hooks |= kHookGui;
+    using ContactHook = void (Base::*)(const Collision&);
+    if constexpr (!std::is_same_v<decltype(&T::onContactStart), ContactHook> ||
+                  !std::is_same_v<decltype(&T::onContactStay), ContactHook>)
+      info_.hooks |= kHookContact;
+    using TriggerHook = void (Base::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>)
+      info_.hooks |= kHookTrigger;
   }
 
   template <class F, class C>

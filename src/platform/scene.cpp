@@ -35,6 +35,8 @@ Component& Scene::addComponent(GameObject& object, const TypeInfo& type) {
   Component& c = *object.components_.back();
   c.object_ = &object;
   c.type_ = &type;
+  object.componentHooks_ |= type.hooks;
+  physics_->hierarchyChanged();
   all_.push_back(&c);
   if (type.hooks & kHookFrame) frameList_.all.push_back(&c);
   if (type.hooks & kHookLateFrame) lateList_.all.push_back(&c);

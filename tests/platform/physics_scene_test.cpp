@@ -176,5 +176,36 @@ TEST_F(PhysicsSceneTest, ABodyDestroyedWithoutBeingDisabledLeavesTheStep) {
   EXPECT_EQ(count("Ball:contact+Foot"), 0);
 }
 
+// A collider keeps the body it belongs to between look-ups: every change of the hierarchy above it
+// (its own parent, a parent's parent, a body added in between) must be seen at the next one.
+TEST_F(PhysicsSceneTest, AColliderFollowsTheBodyAboveItThroughHierarchyChanges) {
+  Scene& scene = load(kPhysicsPitch);
+  frames(1);
+  GameObject& foot = obj("Runner/Foot");
+  GameObject& holder = scene.createObject("Holder");
+  auto& collider = static_cast<Collider&>(*foot.components().front());
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* body;  // the object of the body expected, or "" for none
+  };
+  const Step steps[] = {
+      {"as loaded", [] {}, "Runner"},
+      {"moved under the ball", [&] { foot.transform.setParent(&obj("Ball").transform); }, "Ball"},
+      {"taken out", [&] { foot.transform.setParent(nullptr); }, ""},
+      {"under a holder without a body", [&] { foot.transform.setParent(&holder.transform); }, ""},
+      {"holder moved under the runner", [&] { holder.transform.setParent(&obj("Runner").transform); }, "Runner"},
+      {"holder given a body of its own", [&] { scene.addComponent<Rigidbody>(holder, "Rigidbody"); }, "Holder"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Rigidbody* rb = collider.attachedRigidbody();
+    EXPECT_EQ(rb, foot.getComponentInParent<Rigidbody>());
+    EXPECT_EQ(rb ? rb->gameObject().name : std::string(), step.body);
+    frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace fb::test
