@@ -177,8 +177,8 @@ void Player::pushOut(const Collision& c) {
 // ---- bars ----
 
 void Player::onGui() {
-  // Nothing but the picture is made here: the shot's power is measured in the late step.
-  if (!Engine::current().drawn()) return;
+  // Nothing but the picture is made here (the engine runs this pass only when the frames are
+  // drawn): the shot's power is measured in the late step.
   fb::Ball* b = ball();
   if (!b) return;
   const GameObject* self = &gameObject();

@@ -55,8 +55,8 @@ struct EngineConfig {
   std::string contentDir;                    // default: the source tree's content/
   uint64_t seed = 1;
   // Whether anyone sees the frames. Runs that only want the play (simulation, benchmarks) turn
-  // this off, and the work that only feeds the picture is skipped: the HUD's bars, the heads
-  // turning towards the ball. Play is the same either way.
+  // this off, and the work that only feeds the picture is skipped: the GUI pass, the heads
+  // turning towards the ball, the selection marker, the ball's shadow. Play is the same either way.
   bool drawn = true;
 };
 

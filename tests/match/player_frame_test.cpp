@@ -41,11 +41,10 @@ const FramePose kFramePoses[] = {
     {"uniformly scaled body below a folder at rest", true, {}, {}, {1, 1, 1}, {0, 60, 0}, {2, 2, 2}, false},
 };
 
-class PlayerFrameTest : public World {};
-
-TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
-  const Vec3 points[] = {{0, 0, 0}, {3, 0, 5}, {-7, 2, 1}, {0.5f, -1, -9}};
-  for (const FramePose& c : kFramePoses) {
+class PlayerFrameTest : public World {
+ protected:
+  // A body placed as the case says, below a folder when the case has one.
+  GameObject& placeBody(const FramePose& c) {
     Scene& s = load(R"({"objects": []})");
     GameObject& folder = s.createObject("Folder");
     GameObject& body = s.createObject("Body", c.parented ? &folder.transform : nullptr);
@@ -55,6 +54,14 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
     body.transform.setLocalPosition({2, 0, -1});
     body.transform.setLocalEulerAngles(c.bodyEuler);
     body.transform.setLocalScale(c.bodyScale);
+    return body;
+  }
+};
+
+TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
+  const Vec3 points[] = {{0, 0, 0}, {3, 0, 5}, {-7, 2, 1}, {0.5f, -1, -9}};
+  for (const FramePose& c : kFramePoses) {
+    GameObject& body = placeBody(c);
     const Transform& t = body.transform;
 
     BodyFrame f = BodyFrame::of(t);
@@ -82,15 +89,7 @@ TEST_F(PlayerFrameTest, TheFrameAfterATurnIsTheBodyReadAfresh) {
   const float turns[] = {0.0f, 0.37f, -12.5f, 179.0f};
   for (const FramePose& c : kFramePoses) {
     for (float degrees : turns) {
-      Scene& s = load(R"({"objects": []})");
-      GameObject& folder = s.createObject("Folder");
-      GameObject& body = s.createObject("Body", c.parented ? &folder.transform : nullptr);
-      folder.transform.setLocalPosition(c.parentAt);
-      folder.transform.setLocalEulerAngles(c.parentEuler);
-      folder.transform.setLocalScale(c.parentScale);
-      body.transform.setLocalPosition({2, 0, -1});
-      body.transform.setLocalEulerAngles(c.bodyEuler);
-      body.transform.setLocalScale(c.bodyScale);
+      GameObject& body = placeBody(c);
       const BodyFrame before = BodyFrame::of(body.transform);
       const BodyFrame turned = before.turnedTo(BodyFrame::yaw(body.transform, degrees));
       const BodyFrame fresh = BodyFrame::of(body.transform);
