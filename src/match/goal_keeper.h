@@ -90,6 +90,7 @@ class GoalKeeper final : public Component {
   // The turn about the vertical alone whose forward axis points along `level` (y zero, length
   // not): lookRotation's, from the half angles of the yaw.
   static Quat facing(Vec3 level);
+  static Quat facing(Vec3 level, float length);  // length: glm::length(level), already known
   // The yaw the late step stands the keeper up at: eulerFromQuat(q).y to the bit. It is written
   // back every frame, also to a keeper already upright; play depends on that rewrite (a keeper
   // left as it was concedes differently), so it stays.
@@ -149,6 +150,9 @@ class GoalKeeper final : public Component {
   // Whether the parent (if any) sits at the identity, kept until its pose version moves (it
   // does on the first change after a read).
   bool worldIsLocal() const;
+  // The upright rewrite of a keeper whose world pose is its local one; false (nothing written)
+  // for the few yaws it leaves to setEulerAngles.
+  static bool standAtYaw(Transform& self, float yaw);
   mutable const Transform* identityParent_ = nullptr;
   mutable std::uint32_t identityVersion_ = 0;
   mutable bool parentIsIdentity_ = false;
