@@ -1,6 +1,7 @@
 #include "match/scorer_time_hud.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "match/core_game.h"
 #include "platform/engine.h"
@@ -45,13 +46,22 @@ void ScorerTimeHUD::onPhysicsStep() {
   int t = static_cast<int>(timeMatch * 100.0f);
   minutes = t / 6000;
   seconds = (t % 6000) / 100;
-  if (UIText* text = findComponent<UIText>(gameObject())) {
+  if (!uiText_) uiText_ = findComponent<UIText>(gameObject());
+  if (UIText* text = uiText_) {
     if (minutes != shownMinutes_ || seconds != shownSeconds_) {
       formatClock(text_, minutes, seconds);
+      textLength_ = std::strlen(text_);
       shownMinutes_ = minutes;
       shownSeconds_ = seconds;
     }
-    if (text->text != text_) text->text = text_;
+    // Written every step, as someone else may have changed the text since; a text of the same
+    // length is overwritten in place, which is the assignment's result without its call.
+    std::string& shown = text->text;
+    if (shown.size() == textLength_) {
+      std::memcpy(shown.data(), text_, textLength_);
+    } else {
+      shown.assign(text_, textLength_);
+    }
   }
 }
 

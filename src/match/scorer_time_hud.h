@@ -24,7 +24,10 @@ class ScorerTimeHUD : public Component {
 
  private:
   char text_[16] = {};
+  std::size_t textLength_ = 0;
   int shownMinutes_ = -1, shownSeconds_ = -1;  // what text_ reads: it is rewritten on a change only
+  // Components never leave their object, so the text found once stays valid.
+  UIText* uiText_ = nullptr;
 };
 
 void registerScorerTimeHUD();
