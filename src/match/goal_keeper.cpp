@@ -43,6 +43,14 @@ GoalKeeper::Clip GoalKeeper::diveClip(GoalKeeper_State s) {
   }
 }
 
+void GoalKeeper::findAnimation() const { animation_ = gameObject().getComponent<Animation>(); }
+
+void GoalKeeper::findClipIds(const AnimationPlayer& p) const {
+  for (std::size_t i = 0; i < clipIds_.size(); ++i) clipIds_[i] = p.clipId(kClipNames[i]);
+  idsPlayer_ = &p;
+  idsClipCount_ = p.clips().size();
+}
+
 bool GoalKeeper::isDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||
          s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;

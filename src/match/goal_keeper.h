@@ -69,7 +69,8 @@ class GoalKeeper final : public Component {
   void SetState(GoalKeeper_State s) { state = s; }
   // Components never leave their object, so the sibling found once stays valid.
   Animation* animation() const {
-    if (!animation_) animation_ = gameObject().getComponent<Animation>();
+    if (!animation_) [[unlikely]]
+      findAnimation();
     return animation_;
   }
 
@@ -108,11 +109,19 @@ class GoalKeeper final : public Component {
       "gk_save_up", "gk_raise_ball", "gk_throw_up", "gk_clear_left_up", "gk_clear_left_down",
       "gk_clear_right_up", "gk_clear_right_down"};
   static Clip diveClip(GoalKeeper_State s);
-  // Inline: the keeper asks about its clips several times a frame.
+  // Inline: the keeper asks about its clips several times a frame. The ids are looked up again
+  // when the player or its number of clips changed, with the look-up itself out of line so that
+  // the question stays a few instructions.
   ClipId clipId(Clip c) const {
     const Animation* a = animation();
-    return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
+    if (!a) return kNoClip;
+    const AnimationPlayer& p = a->player();
+    if (&p != idsPlayer_ || p.clips().size() != idsClipCount_) [[unlikely]]
+      findClipIds(p);
+    return clipIds_[static_cast<std::size_t>(c)];
   }
+  [[gnu::cold, gnu::noinline]] void findClipIds(const AnimationPlayer& p) const;
+  [[gnu::cold, gnu::noinline]] void findAnimation() const;
   const ClipState* clipState(Clip c) const {
     const Animation* a = animation();
     return a ? a->player().clip(clipId(c)) : nullptr;
@@ -157,7 +166,9 @@ class GoalKeeper final : public Component {
   mutable std::uint32_t identityVersion_ = 0;
   mutable bool parentIsIdentity_ = false;
   mutable Animation* animation_ = nullptr;
-  mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
+  mutable const AnimationPlayer* idsPlayer_ = nullptr;
+  mutable std::size_t idsClipCount_ = 0;
+  mutable std::array<ClipId, static_cast<std::size_t>(Clip::Count)> clipIds_{};
 };
 
 void registerGoalKeeper();
