@@ -76,6 +76,8 @@ void Ball::onStart() {
   if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
 }
 
+void Ball::findBody() const { body_ = gameObject().getComponent<Rigidbody>(); }
+
 CoreGame* Ball::controller() const {
   if (CoreGame* c = coreGame.get()) return c;
   return CoreGame::Instance.get();

@@ -89,7 +89,8 @@ class Ball final : public Component {
 
   // Components never leave their object, so the sibling found once stays valid.
   Rigidbody* body() const {
-    if (!body_) body_ = gameObject().getComponent<Rigidbody>();
+    if (!body_) [[unlikely]]
+      findBody();
     return body_;
   }
   float radius() const;  // of its sphere collider
@@ -107,6 +108,8 @@ class Ball final : public Component {
   void selectNearestPlayer(CoreGame& core);
   void pressNearestOponent(CoreGame& core);
   CoreGame* controller() const;
+  // Out of line, so the callers of body() carry no look-up.
+  [[gnu::cold, gnu::noinline]] void findBody() const;
 
   Ref<GameObject> playerPressing_;
   mutable Rigidbody* body_ = nullptr;
