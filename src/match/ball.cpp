@@ -97,16 +97,6 @@ Vec3 Ball::reachableToward(Vec3 to) const {
   return at + dir * std::max(0.0f, hit.distance - 2 * r);
 }
 
-BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
-  Vec3 s = ball.localScale();
-  inWorld_ = !ball.parent() && s.x == s.y && s.y == s.z && s.x > 0;
-  if (!inWorld_) return;
-  at_ = ball.position();
-  scale_ = s.x;
-}
-
-float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
-
 float Ball::radius() const {
   if (!sphere_) sphere_ = findComponent<SphereCollider>(gameObject());
   return sphere_ ? sphere_->radius : 0.0f;
