@@ -381,17 +381,12 @@ bool GoalKeeper::isBall(const Collision& c) const {
 // it is composed), so the late step reads and writes it without composing it first. Deeper in a
 // hierarchy a transform with children is placed from the top of its chain instead, so only a
 // keeper at most two below the top of the scene (as in the match) is read this way.
-bool GoalKeeper::worldIsLocal() const {
-  const Transform* p = transform().parent();
-  if (!p) return true;
-  if (p != identityParent_ || p->poseVersion() != identityVersion_) {
-    const Transform* above = p->parent();
-    parentIsIdentity_ = (!above || !above->parent()) && p->position() == Vec3(0) &&
-                        p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
-    identityParent_ = p;
-    identityVersion_ = p->poseVersion();
-  }
-  return parentIsIdentity_;
+void GoalKeeper::lookAtParent(const Transform& p) const {
+  const Transform* above = p.parent();
+  parentIsIdentity_ = (!above || !above->parent()) && p.position() == Vec3(0) &&
+                      p.rotation() == Quat(1, 0, 0, 0) && p.lossyScale() == Vec3(1);
+  identityParent_ = &p;
+  identityVersion_ = p.poseVersion();
 }
 
 void GoalKeeper::onLateFrame() {

@@ -158,7 +158,14 @@ class GoalKeeper final : public Component {
 
   // Whether the parent (if any) sits at the identity, kept until its pose version moves (it
   // does on the first change after a read).
-  bool worldIsLocal() const;
+  bool worldIsLocal() const {
+    const Transform* p = transform().parent();
+    if (!p) return true;
+    if (p != identityParent_ || p->poseVersion() != identityVersion_) [[unlikely]]
+      lookAtParent(*p);
+    return parentIsIdentity_;
+  }
+  [[gnu::cold, gnu::noinline]] void lookAtParent(const Transform& p) const;
   // The upright rewrite of a keeper whose world pose is its local one; false (nothing written)
   // for the few yaws it leaves to setEulerAngles.
   static bool standAtYaw(Transform& self, float yaw);
