@@ -20,15 +20,16 @@ char* twoDigits(char* out, int v) {
 
 }  // namespace
 
-void ScorerTimeHUD::formatClock(char (&out)[16], int minutes, int seconds) {
+std::size_t ScorerTimeHUD::formatClock(char (&out)[16], int minutes, int seconds) {
   if (minutes < 0 || minutes > 99 || seconds < 0 || seconds > 99) {
     std::snprintf(out, sizeof out, "%02d:%02d", minutes, seconds);
-    return;
+    return std::strlen(out);
   }
   char* p = twoDigits(out, minutes);
   *p++ = ':';
   p = twoDigits(p, seconds);
   *p = '\0';
+  return kClockLength;
 }
 
 void ScorerTimeHUD::onStart() {
@@ -49,8 +50,7 @@ void ScorerTimeHUD::onPhysicsStep() {
   if (!uiText_) uiText_ = findComponent<UIText>(gameObject());
   if (UIText* text = uiText_) {
     if (minutes != shownMinutes_ || seconds != shownSeconds_) {
-      formatClock(text_, minutes, seconds);
-      textLength_ = std::strlen(text_);
+      textLength_ = formatClock(text_, minutes, seconds);
       shownMinutes_ = minutes;
       shownSeconds_ = seconds;
     }
@@ -58,7 +58,12 @@ void ScorerTimeHUD::onPhysicsStep() {
     // length is overwritten in place, which is the assignment's result without its call.
     std::string& shown = text->text;
     if (shown.size() == textLength_) {
-      std::memcpy(shown.data(), text_, textLength_);
+      // The usual length as a constant, so the copy is a few moves instead of a call.
+      if (textLength_ == kClockLength) {
+        std::memcpy(shown.data(), text_, kClockLength);
+      } else {
+        std::memcpy(shown.data(), text_, textLength_);
+      }
     } else {
       shown.assign(text_, textLength_);
     }

@@ -2,6 +2,7 @@
 #include "match/scorer_time_hud.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(ScorerTimeHUDText, ReadsAsPrintfWouldWriteIt) {
   for (const auto& c : cases) {
     char want[16], got[16];
     std::snprintf(want, sizeof want, "%02d:%02d", c[0], c[1]);
-    ScorerTimeHUD::formatClock(got, c[0], c[1]);
+    EXPECT_EQ(ScorerTimeHUD::formatClock(got, c[0], c[1]), std::strlen(want)) << c[0] << " " << c[1];
     EXPECT_STREQ(got, want) << c[0] << " " << c[1];
   }
 }
