@@ -50,6 +50,12 @@ void Autopilot::setStick(Vec2 stick) {
   input_->setAxis(vertical_, stick.y, InputSource::Script);
 }
 
+// A key nothing holds is up whoever let it go: letting it go again would change nothing but make
+// the input's end of frame walk its keys.
+void Autopilot::releaseKey(Input& in, KeyId key) {
+  if (in.getKey(key)) in.setKey(key, false);
+}
+
 void Autopilot::steerTo(Vec3 from, Vec3 to) {
   Vec3 d = to - from;
   d.y = 0;
@@ -65,7 +71,7 @@ void Autopilot::drive(Engine& e) {
     pass_ = in.key("z");
     shoot_ = in.key("x");
   }
-  in.setKey(pass_, false);
+  releaseKey(in, pass_);
   if (released_) {
     released_ = false;
   }
@@ -75,7 +81,7 @@ void Autopilot::drive(Engine& e) {
   GameObject* me = ball ? ball->inputPlayer.get() : nullptr;
   if (!core || !ball || !me || core->state != InGameState::PLAYING || core->end) {
     setStick(Vec2(0));
-    in.setKey(shoot_, false);
+    releaseKey(in, shoot_);
     shootHold_ = 0;
     return;
   }
@@ -112,7 +118,7 @@ void Autopilot::drive(Engine& e) {
   }
   // Without the ball: run at it, a little ahead of where it rolls, and tackle a carrier.
   shootHold_ = 0;
-  in.setKey(shoot_, false);
+  releaseKey(in, shoot_);
   Vec3 lead = ballPos;
   if (Rigidbody* body = ball->body()) lead += body->velocity() * 0.25f;
   steerTo(pos, lead);

@@ -23,6 +23,7 @@ class Autopilot {
  private:
   void steerTo(Vec3 from, Vec3 to);
   void setStick(Vec2 stick);
+  static void releaseKey(Input& in, KeyId key);
   // The input slots it drives, named once per Input (slots are never removed).
   Input* input_ = nullptr;
   AxisId horizontal_, vertical_;

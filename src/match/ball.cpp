@@ -76,6 +76,8 @@ void Ball::onStart() {
   if (!coreGame) coreGame = scene().findObjectOfType<CoreGame>();
 }
 
+void Ball::findBody() const { body_ = gameObject().getComponent<Rigidbody>(); }
+
 CoreGame* Ball::controller() const {
   if (CoreGame* c = coreGame.get()) return c;
   return CoreGame::Instance.get();
@@ -94,16 +96,6 @@ Vec3 Ball::reachableToward(Vec3 to) const {
   if (!scene().physics().world().raycast(at - dir * r, dir, length + 2 * r, hit)) return to;
   return at + dir * std::max(0.0f, hit.distance - 2 * r);
 }
-
-BallFrame::BallFrame(const Transform& ball) : ball_(ball) {
-  Vec3 s = ball.localScale();
-  inWorld_ = !ball.parent() && s.x == s.y && s.y == s.z && s.x > 0;
-  if (!inWorld_) return;
-  at_ = ball.position();
-  scale_ = s.x;
-}
-
-float Ball::localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
 
 float Ball::radius() const {
   if (!sphere_) sphere_ = findComponent<SphereCollider>(gameObject());

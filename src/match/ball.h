@@ -20,7 +20,14 @@ class SphereCollider;
 // scaled: the world distance over the scale, without inverting its matrix.
 class BallFrame {
  public:
-  explicit BallFrame(const Transform& ball);
+  // Inline, like length: the keepers measure the ball's distance every frame.
+  explicit BallFrame(const Transform& ball) : ball_(ball) {
+    Vec3 s = ball.localScale();
+    inWorld_ = !ball.parent() && s.x == s.y && s.y == s.z && s.x > 0;
+    if (!inWorld_) return;
+    at_ = ball.position();
+    scale_ = s.x;
+  }
   // Inline: a scan measures every player of a list with it, every frame.
   float length(Vec3 worldPoint) const {
     return inWorld_ ? glm::length(worldPoint - at_) / scale_ : glm::length(ball_.inverseTransformPoint(worldPoint));
@@ -89,12 +96,13 @@ class Ball final : public Component {
 
   // Components never leave their object, so the sibling found once stays valid.
   Rigidbody* body() const {
-    if (!body_) body_ = gameObject().getComponent<Rigidbody>();
+    if (!body_) [[unlikely]]
+      findBody();
     return body_;
   }
   float radius() const;  // of its sphere collider
   // The length of a world point in the ball's own frame, the measure the selection rules use.
-  float localDistance(Vec3 worldPoint) const;
+  float localDistance(Vec3 worldPoint) const { return BallFrame(transform()).length(worldPoint); }
   // How far toward `to` the ball can be moved by hand before it would meet a board, a post or
   // a body: moving it there never puts it inside anything.
   Vec3 reachableToward(Vec3 to) const;
@@ -107,6 +115,8 @@ class Ball final : public Component {
   void selectNearestPlayer(CoreGame& core);
   void pressNearestOponent(CoreGame& core);
   CoreGame* controller() const;
+  // Out of line, so the callers of body() carry no look-up.
+  [[gnu::cold, gnu::noinline]] void findBody() const;
 
   Ref<GameObject> playerPressing_;
   mutable Rigidbody* body_ = nullptr;

@@ -43,6 +43,14 @@ GoalKeeper::Clip GoalKeeper::diveClip(GoalKeeper_State s) {
   }
 }
 
+void GoalKeeper::findAnimation() const { animation_ = gameObject().getComponent<Animation>(); }
+
+void GoalKeeper::findClipIds(const AnimationPlayer& p) const {
+  for (std::size_t i = 0; i < clipIds_.size(); ++i) clipIds_[i] = p.clipId(kClipNames[i]);
+  idsPlayer_ = &p;
+  idsClipCount_ = p.clips().size();
+}
+
 bool GoalKeeper::isDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||
          s == GoalKeeper_State::JUMP_LEFT_RASO || s == GoalKeeper_State::JUMP_RIGHT_RASO;
@@ -129,8 +137,9 @@ Quat GoalKeeper::headAim(Vec3 toBall, Quat initialRotation) {
   return levelLookRotation(forward) * kRoll;
 }
 
-Quat GoalKeeper::facing(Vec3 level) {
-  float length = glm::length(level);
+Quat GoalKeeper::facing(Vec3 level) { return facing(level, glm::length(level)); }
+
+Quat GoalKeeper::facing(Vec3 level, float length) {
   float c2, s2;
   halfAngles(level.z / length, level.x / length, c2, s2);
   return Quat(c2, 0, s2, 0);
@@ -179,7 +188,7 @@ void GoalKeeper::stepResting(fb::Ball& ball) {
   // Faces the ball as seen at its own height (a look at the point level with it), or keeps
   // its rotation when standing on that point.
   Vec3 level(ballAt.x - at.x, 0, ballAt.z - at.z);
-  if (glm::length(level) >= 1e-6f) transform().setRotation(facing(level));
+  if (float length = glm::length(level); length >= 1e-6f) transform().setRotation(facing(level, length));
   if (ball.localDistance(at) >= kRushRadius) return;
   GameObject* owner = ball.owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
@@ -372,17 +381,12 @@ bool GoalKeeper::isBall(const Collision& c) const {
 // it is composed), so the late step reads and writes it without composing it first. Deeper in a
 // hierarchy a transform with children is placed from the top of its chain instead, so only a
 // keeper at most two below the top of the scene (as in the match) is read this way.
-bool GoalKeeper::worldIsLocal() const {
-  const Transform* p = transform().parent();
-  if (!p) return true;
-  if (p != identityParent_ || p->poseVersion() != identityVersion_) {
-    const Transform* above = p->parent();
-    parentIsIdentity_ = (!above || !above->parent()) && p->position() == Vec3(0) &&
-                        p->rotation() == Quat(1, 0, 0, 0) && p->lossyScale() == Vec3(1);
-    identityParent_ = p;
-    identityVersion_ = p->poseVersion();
-  }
-  return parentIsIdentity_;
+void GoalKeeper::lookAtParent(const Transform& p) const {
+  const Transform* above = p.parent();
+  parentIsIdentity_ = (!above || !above->parent()) && p.position() == Vec3(0) &&
+                      p.rotation() == Quat(1, 0, 0, 0) && p.lossyScale() == Vec3(1);
+  identityParent_ = &p;
+  identityVersion_ = p.poseVersion();
 }
 
 void GoalKeeper::onLateFrame() {
@@ -398,7 +402,19 @@ void GoalKeeper::onLateFrame() {
   }
   // A keeper already at its height is left where it is.
   if (!sameBits(at.y, altura)) self.setPosition({at.x, altura, at.z});
-  self.setEulerAngles({0, uprightYaw(local ? self.localRotation() : self.rotation()), 0});
+  const float yaw = uprightYaw(local ? self.localRotation() : self.rotation());
+  if (!local || !standAtYaw(self, yaw)) self.setEulerAngles({0, yaw, 0});
+}
+
+// setEulerAngles({0, yaw, 0}) where the world pose is the local one: the turn about the vertical
+// built from the half angle's sine and cosine, normalised as setRotation does, written as the
+// local rotation. The yaws whose sine or cosine is zero or not finite are left to it.
+bool GoalKeeper::standAtYaw(Transform& self, float yaw) {
+  const float half = glm::radians(yaw) * 0.5f;
+  const float s = std::sin(half), c = std::cos(half);
+  if (!(s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c))) return false;
+  self.setLocalRotation(glm::normalize(Quat(c, 0.0f, s, 0.0f)));
+  return true;
 }
 
 // ---- contacts ------------------------------------------------------------------------------

@@ -69,7 +69,8 @@ class GoalKeeper final : public Component {
   void SetState(GoalKeeper_State s) { state = s; }
   // Components never leave their object, so the sibling found once stays valid.
   Animation* animation() const {
-    if (!animation_) animation_ = gameObject().getComponent<Animation>();
+    if (!animation_) [[unlikely]]
+      findAnimation();
     return animation_;
   }
 
@@ -90,6 +91,7 @@ class GoalKeeper final : public Component {
   // The turn about the vertical alone whose forward axis points along `level` (y zero, length
   // not): lookRotation's, from the half angles of the yaw.
   static Quat facing(Vec3 level);
+  static Quat facing(Vec3 level, float length);  // length: glm::length(level), already known
   // The yaw the late step stands the keeper up at: eulerFromQuat(q).y to the bit. It is written
   // back every frame, also to a keeper already upright; play depends on that rewrite (a keeper
   // left as it was concedes differently), so it stays.
@@ -107,11 +109,19 @@ class GoalKeeper final : public Component {
       "gk_save_up", "gk_raise_ball", "gk_throw_up", "gk_clear_left_up", "gk_clear_left_down",
       "gk_clear_right_up", "gk_clear_right_down"};
   static Clip diveClip(GoalKeeper_State s);
-  // Inline: the keeper asks about its clips several times a frame.
+  // Inline: the keeper asks about its clips several times a frame. The ids are looked up again
+  // when the player or its number of clips changed, with the look-up itself out of line so that
+  // the question stays a few instructions.
   ClipId clipId(Clip c) const {
     const Animation* a = animation();
-    return a ? clipIds_(a->player(), static_cast<std::size_t>(c)) : kNoClip;
+    if (!a) return kNoClip;
+    const AnimationPlayer& p = a->player();
+    if (&p != idsPlayer_ || p.clips().size() != idsClipCount_) [[unlikely]]
+      findClipIds(p);
+    return clipIds_[static_cast<std::size_t>(c)];
   }
+  [[gnu::cold, gnu::noinline]] void findClipIds(const AnimationPlayer& p) const;
+  [[gnu::cold, gnu::noinline]] void findAnimation() const;
   const ClipState* clipState(Clip c) const {
     const Animation* a = animation();
     return a ? a->player().clip(clipId(c)) : nullptr;
@@ -148,12 +158,24 @@ class GoalKeeper final : public Component {
 
   // Whether the parent (if any) sits at the identity, kept until its pose version moves (it
   // does on the first change after a read).
-  bool worldIsLocal() const;
+  bool worldIsLocal() const {
+    const Transform* p = transform().parent();
+    if (!p) return true;
+    if (p != identityParent_ || p->poseVersion() != identityVersion_) [[unlikely]]
+      lookAtParent(*p);
+    return parentIsIdentity_;
+  }
+  [[gnu::cold, gnu::noinline]] void lookAtParent(const Transform& p) const;
+  // The upright rewrite of a keeper whose world pose is its local one; false (nothing written)
+  // for the few yaws it leaves to setEulerAngles.
+  static bool standAtYaw(Transform& self, float yaw);
   mutable const Transform* identityParent_ = nullptr;
   mutable std::uint32_t identityVersion_ = 0;
   mutable bool parentIsIdentity_ = false;
   mutable Animation* animation_ = nullptr;
-  mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
+  mutable const AnimationPlayer* idsPlayer_ = nullptr;
+  mutable std::size_t idsClipCount_ = 0;
+  mutable std::array<ClipId, static_cast<std::size_t>(Clip::Count)> clipIds_{};
 };
 
 void registerGoalKeeper();

@@ -36,14 +36,16 @@ void MyCamera::onLateFrame() {
   Vec3 next = oldPos + kPositionRate * (aim + targetOffsetPos - oldPos);
   // The look point keeps its smoothed value when the ball changes hands; only the rate differs.
   Vec3 look = oldTarget + (hasOwner ? kLookRateHeld : kLookRateFree) * (aim - oldTarget);
-  self.setPosition(next);
   if (self.parent()) {
+    self.setPosition(next);
     self.lookAt(look, kUp);
   } else {
-    // lookAt from the position just set, which at the top of the scene is `next` itself: the
-    // pose is not composed between the two writes, only once by whoever reads it next.
+    // At the top of the scene the world pose is the local one, so setPosition and setRotation
+    // come down to these writes; and lookAt from the position just set is from `next` itself:
+    // the pose is not composed between the two writes, only once by whoever reads it next.
+    self.setLocalPosition(next);
     Vec3 dir = look - next;
-    if (!(glm::length(dir) < 1e-6f)) self.setRotation(lookRotation(dir, kUp));
+    if (!(glm::length(dir) < 1e-6f)) self.setLocalRotation(glm::normalize(lookRotation(dir, kUp)));
   }
   oldTarget = look;
 }

@@ -13,9 +13,10 @@ void ScoreHUD::onStart() { coreGame = scene().findObjectOfType<CoreGame>(); }
 
 void ScoreHUD::onLateFrame() {
   CoreGame* core = coreGame.get();
-  UIText* text = findComponent<UIText>(gameObject());
-  if (!core || !text) return;
-  if (shown_ && core->score_local == shownLocal_ && core->score_visiting == shownVisiting_) return;
+  if (!core || (shown_ && core->score_local == shownLocal_ && core->score_visiting == shownVisiting_)) return;
+  if (!uiText_) uiText_ = findComponent<UIText>(gameObject());
+  UIText* text = uiText_;
+  if (!text) return;
   shown_ = true;
   shownLocal_ = core->score_local;
   shownVisiting_ = core->score_visiting;

@@ -7,6 +7,7 @@
 namespace fb {
 
 class CoreGame;
+class UIText;
 
 class ScoreHUD : public Component {
  public:
@@ -19,6 +20,8 @@ class ScoreHUD : public Component {
   bool shown_ = false;
   int shownLocal_ = 0, shownVisiting_ = 0;
   char text_[32] = {};
+  // Components never leave their object, so the text found once stays valid.
+  UIText* uiText_ = nullptr;
 };
 
 void registerScoreHUD();

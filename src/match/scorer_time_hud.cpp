@@ -1,6 +1,7 @@
 #include "match/scorer_time_hud.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "match/core_game.h"
 #include "platform/engine.h"
@@ -19,15 +20,16 @@ char* twoDigits(char* out, int v) {
 
 }  // namespace
 
-void ScorerTimeHUD::formatClock(char (&out)[16], int minutes, int seconds) {
+std::size_t ScorerTimeHUD::formatClock(char (&out)[16], int minutes, int seconds) {
   if (minutes < 0 || minutes > 99 || seconds < 0 || seconds > 99) {
     std::snprintf(out, sizeof out, "%02d:%02d", minutes, seconds);
-    return;
+    return std::strlen(out);
   }
   char* p = twoDigits(out, minutes);
   *p++ = ':';
   p = twoDigits(p, seconds);
   *p = '\0';
+  return kClockLength;
 }
 
 void ScorerTimeHUD::onStart() {
@@ -45,13 +47,26 @@ void ScorerTimeHUD::onPhysicsStep() {
   int t = static_cast<int>(timeMatch * 100.0f);
   minutes = t / 6000;
   seconds = (t % 6000) / 100;
-  if (UIText* text = findComponent<UIText>(gameObject())) {
+  if (!uiText_) uiText_ = findComponent<UIText>(gameObject());
+  if (UIText* text = uiText_) {
     if (minutes != shownMinutes_ || seconds != shownSeconds_) {
-      formatClock(text_, minutes, seconds);
+      textLength_ = formatClock(text_, minutes, seconds);
       shownMinutes_ = minutes;
       shownSeconds_ = seconds;
     }
-    if (text->text != text_) text->text = text_;
+    // Written every step, as someone else may have changed the text since; a text of the same
+    // length is overwritten in place, which is the assignment's result without its call.
+    std::string& shown = text->text;
+    if (shown.size() == textLength_) {
+      // The usual length as a constant, so the copy is a few moves instead of a call.
+      if (textLength_ == kClockLength) {
+        std::memcpy(shown.data(), text_, kClockLength);
+      } else {
+        std::memcpy(shown.data(), text_, textLength_);
+      }
+    } else {
+      shown.assign(text_, textLength_);
+    }
   }
 }
 

@@ -652,6 +652,26 @@ TEST_F(GoalKeeperTest, TheLateStepAgreesWithThePlainRewriteUnderAnyParent) {
   }
 }
 
+// Where the world pose is the local one the late step builds the upright turn itself: it must
+// leave the keeper as setEulerAngles does, to the bit, at the yaws whose half-angle sine or
+// cosine is zero (left to setEulerAngles) and around them.
+TEST_F(GoalKeeperTest, TheOwnUprightTurnIsSetEulerAnglesToTheBit) {
+  GoalKeeper& gk = home();
+  Transform& self = gk.transform();
+  Transform& twin = engine->scene()->createObject("UprightTwin").transform;
+  gk.state = GoalKeeper_State::SAQUE_PUERTA;  // the frame step leaves the pose alone
+  const Vec3 turns[] = {{0, 0, 0},    {0, -0.0f, 0}, {0, 180, 0},   {0, 360, 0},      {0, 540, 0},
+                        {0, 1e-3f, 0}, {0, 359.999f, 0}, {0, 90, 0}, {3, 270, -2}, {0, 179.99f, 0.5f}};
+  for (Vec3 turn : turns) {
+    self.setParent(nullptr, false);
+    self.setLocalEulerAngles(turn);
+    twin.setLocalRotation(self.localRotation());
+    frames(1);
+    twin.setEulerAngles({0, GoalKeeper::uprightYaw(twin.rotation()), 0});
+    EXPECT_TRUE(sameBits(self.localRotation(), twin.localRotation())) << turn.x << " " << turn.y << " " << turn.z;
+  }
+}
+
 // The late step stands the keeper up at the yaw of its euler angles, read without the pitch
 // and roll it discards: the same bits, also near the straight up and down where the yaw is
 // read from another pair of the matrix.

@@ -2,8 +2,12 @@
 #include "match/scorer_time_hud.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "support/test_world.h"
 
 namespace fb::test {
 namespace {
@@ -14,8 +18,27 @@ TEST(ScorerTimeHUDText, ReadsAsPrintfWouldWriteIt) {
   for (const auto& c : cases) {
     char want[16], got[16];
     std::snprintf(want, sizeof want, "%02d:%02d", c[0], c[1]);
-    ScorerTimeHUD::formatClock(got, c[0], c[1]);
+    EXPECT_EQ(ScorerTimeHUD::formatClock(got, c[0], c[1]), std::strlen(want)) << c[0] << " " << c[1];
     EXPECT_STREQ(got, want) << c[0] << " " << c[1];
+  }
+}
+
+// The clock keeps its text between changes of the time; a text someone else wrote meanwhile,
+// of the clock's length or not, is put right at the next step.
+class ScorerTimeHUDWorld : public World {};
+
+TEST_F(ScorerTimeHUDWorld, ATextWrittenByOthersIsPutRightAtTheNextStep) {
+  load(R"({"objects": [{"name": "Clock", "components": [{"type": "UIText"}, {"type": "ScorerTimeHUD"}]}]})");
+  ScorerTimeHUD& clock = comp<ScorerTimeHUD>("Clock");
+  UIText& text = comp<UIText>("Clock");
+  clock.timeMatch = 12 * 60 + 34;  // no controller: the time stands
+  frames(1);
+  EXPECT_EQ(text.text, "12:34");
+  const char* others[] = {"99:99", "", "1:2", "a much longer text than the clock's"};
+  for (const char* other : others) {
+    text.text = other;
+    frames(1);
+    EXPECT_EQ(text.text, "12:34") << other;
   }
 }
 
