@@ -5,7 +5,7 @@
 // "Bullet's step" (bullet_us, bullet_alone_us) is stepSimulation with the world's overrides inside
 // it (the speed limit before the move, no look-ahead contacts); both are handed the same bodies,
 // poses and velocities, kinematic ones included: the world takes every kinematic move before the
-// step (counted with physics_us and logic_share), and hands a kinematic body's velocities over inside
+// step (counted with logic_us and logic_share), and hands a kinematic body's velocities over inside
 // Bullet's step, before its solver, only where a dynamic body touches it (a few per step, counted
 // with Bullet in the match; the replay's copies are handed theirs when recorded).
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ constexpr long kWarmFrames = 500;
 
 struct MatchRun {
   long frames = 0;
-  double wall = 0, physics = 0, bullet = 0;
+  double wall = 0, bullet = 0;
   long steadyFrames = 0, steadyAllocations = 0;
 };
 
@@ -49,7 +49,8 @@ bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<Bullet
   setUpMatch(e, minutes);
   if (!e.loadSceneNow("Football_Match")) return false;
   PhysicsScene& physics = e.scene()->physics();
-  physics.profile = true;
+  // Only Bullet's step is timed: each clock read costs about 30 ns, and timing the physics
+  // scene's step as well would add two a frame to what the figures count as our work.
   physics.world().setProfiling(true);
   if (replay) *replay = std::make_unique<BulletReplay>(physics.world());
   Autopilot pilot;
@@ -69,7 +70,6 @@ bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<Bullet
     run.steadyFrames += n - kWarmFrames;
   }
   if (replay) (*replay)->stopRecording();
-  run.physics += physics.worldSeconds;
   run.bullet += physics.world().bulletSeconds();
   run.frames += n;
   return true;
@@ -100,8 +100,7 @@ void BM_WholeMatch(benchmark::State& state) {
   const double simPerWall = frames * kFrame / run.wall;
   state.counters["sim_per_wall"] = simPerWall;
   state.counters["frame_us"] = run.wall / frames * 1e6;
-  state.counters["physics_us"] = run.physics / frames * 1e6;
-  state.counters["logic_us"] = (run.wall - run.physics) / frames * 1e6;
+  state.counters["logic_us"] = (run.wall - run.bullet) / frames * 1e6;  // everything but Bullet's step
   state.counters["bullet_us"] = run.bullet / frames * 1e6;  // Bullet's step inside the match
   state.counters["logic_share"] = (run.wall - run.bullet) / run.wall;
   state.counters["bullet_alone_us"] = alone / (kReplays * replay->steps()) * 1e6;
