@@ -66,13 +66,6 @@ btTransform toBt(glm::vec3 position, glm::quat rotation) {
 bool finite(float f) { return std::isfinite(f); }
 bool finite(glm::vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
-// Every component finite, in one test: x - x is 0 for a finite x and NaN otherwise, and a NaN
-// carries through the sum.
-bool finitePose(glm::vec3 p, glm::quat q) {
-  float probe = ((p.x - p.x) + (p.y - p.y)) + ((p.z - p.z) + (q.w - q.w)) + ((q.x - q.x) + (q.y - q.y)) + (q.z - q.z);
-  return probe == 0;
-}
-
 bool usableRotation(glm::quat q) {
   bool allFinite = finite(q.w) && finite(glm::vec3(q.x, q.y, q.z));
   return allFinite && glm::dot(q, q) > 1e-12f;
@@ -747,6 +740,7 @@ struct PhysicsWorld::Impl {
   bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
   void markStale(BodyRecord& r);
+  bool place(BodyRecord& r, glm::vec3 position, glm::quat rotation);
   void refreshMovers();
 
   void beginStep(float dt);
@@ -1163,32 +1157,50 @@ bool PhysicsWorld::enabled(BodyId id) const {
   return r && r->enabled;
 }
 
-bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
-  BodyRecord* r = impl_->find(id);
-  if (!r) return false;
-  // usableRotation and glm::normalize, sharing the one dot product.
+// setTransform's work on a found record, inline in both entry points.
+inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord& r, glm::vec3 position,
+                                                                     glm::quat rotation) {
+  // Every component finite and the rotation usable, sharing glm::normalize's dot product: a product
+  // with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the sum. The
+  // square catches every rotation component, and a rotation too long to square (whose normalisation
+  // would give a zero quaternion).
   float square = glm::dot(rotation, rotation);
-  if (!finitePose(position, rotation) || !(square > 1e-12f)) {
+  float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+  if (!(probe == 0) || !(square > 1e-12f)) {
     logLine("physics: setTransform ignored: pose is not finite");
     return false;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  r->rotation = unit;
+  r.rotation = unit;
   // Written in place: the same operations as building the transform and copying it over.
-  btTransform& world = r->body->getWorldTransform();
-  btTransform& pose = r->shifted ? r->pose : world;
+  btTransform& world = r.body->getWorldTransform();
+  btTransform& pose = r.shifted ? r.pose : world;
   pose.getBasis().setRotation(toBt(unit));
   pose.setOrigin(toBt(position));
-  if (r->shifted) shiftedPose(pose, *r, world);
+  if (r.shifted) shiftedPose(pose, r, world);
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
-  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
-  r->touched = true;
+  if (r.kind != BodyKind::Kinematic) r.body->setInterpolationWorldTransform(world);
+  r.touched = true;
   // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
-  if (r->enabled) impl_->markStale(*r);
-  r->boundsKnown = false;
-  impl_->wake(*r);
+  if (r.enabled) markStale(r);
+  r.boundsKnown = false;
+  wake(r);
   return true;
+}
+
+bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
+  BodyRecord* r = impl_->find(id);
+  return r && impl_->place(*r, position, rotation);
+}
+
+void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
+  Impl& m = *impl_;
+  for (size_t i = 0; i < count; ++i) {
+    BodyPose& p = poses[i];
+    BodyRecord* r = m.find(p.body);
+    p.placed = r && m.place(*r, p.position, p.rotation);
+  }
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
