@@ -720,6 +720,9 @@ struct PhysicsWorld::Impl {
   // The movers of one sphere that are not triggers (what spheres-only triggers meet), in the same
   // order; rebuilt with them, and also after a change of kind or shape.
   std::vector<BodyRecord*> sphereMovers;
+  // The movers that were dynamic, in the same order: only those can have moved (and the flag of a
+  // body that turned kinematic since is cleared through the list it was on).
+  std::vector<BodyRecord*> dynamicMovers;
   bool moversChanged = true;
   // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
   std::vector<BodyRecord*> stale;
@@ -765,6 +768,7 @@ PhysicsWorld::Impl::Impl() {
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
   movers.reserve(kEventReserve);
   sphereMovers.reserve(kEventReserve);
+  dynamicMovers.reserve(kEventReserve);
   stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
@@ -878,15 +882,17 @@ void PhysicsWorld::Impl::markStale(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::refreshMovers() {
-  for (BodyRecord* r : movers) r->moved = false;
+  for (BodyRecord* r : dynamicMovers) r->moved = false;
   if (!moversChanged) return;
   moversChanged = false;
   movers.clear();
   sphereMovers.clear();
+  dynamicMovers.clear();
   for (Slot& s : slots)
     if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) {
       movers.push_back(r);
       if (!r->trigger && loneSphere(*r)) sphereMovers.push_back(r);
+      if (r->kind == BodyKind::Dynamic) dynamicMovers.push_back(r);
     }
 }
 
@@ -1124,6 +1130,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
   movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
   auto& sphereMovers = impl_->sphereMovers;
   sphereMovers.erase(std::remove(sphereMovers.begin(), sphereMovers.end(), r), sphereMovers.end());
+  auto& dynamicMovers = impl_->dynamicMovers;
+  dynamicMovers.erase(std::remove(dynamicMovers.begin(), dynamicMovers.end(), r), dynamicMovers.end());
   if (r->aabbStale) {
     auto& stale = impl_->stale;
     stale.erase(std::remove(stale.begin(), stale.end(), r), stale.end());

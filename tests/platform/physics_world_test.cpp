@@ -840,10 +840,15 @@ TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
   EXPECT_FALSE(w.movedInLastStep(carried));
   EXPECT_FALSE(w.movedInLastStep(ground));
   EXPECT_FALSE(w.movedInLastStep(BodyId{}));
-  // A body disabled after it moved did not move in the next step.
+  // A body disabled, or made kinematic, after it moved did not move in the next step.
   w.setEnabled(rolling, false);
+  w.setVelocity(asleep, {1, 0, 0});
   w.step(kDt);
   EXPECT_FALSE(w.movedInLastStep(rolling));
+  ASSERT_TRUE(w.movedInLastStep(asleep));
+  w.setKinematic(asleep, true);
+  w.step(kDt);
+  EXPECT_FALSE(w.movedInLastStep(asleep));
 }
 
 // A body Bullet does not move with one shape off its origin (a player's capsule above its feet)
