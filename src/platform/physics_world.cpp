@@ -987,7 +987,8 @@ void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1, 
 // Sorts the gathered touches, merges part pairs split over several
 // manifolds, keeps one overlap per trigger pair, and fills in velocities.
 void PhysicsWorld::Impl::finishTouches() {
-  std::sort(touchingNext.begin(), touchingNext.end(), contactLess);
+  // Most steps gather one touch and one overlap, or none: a list that short is in order as it is.
+  if (touchingNext.size() > 1) std::sort(touchingNext.begin(), touchingNext.end(), contactLess);
   size_t kept = 0;
   for (size_t i = 0; i < touchingNext.size(); ++i) {
     if (kept > 0 && !contactLess(touchingNext[kept - 1], touchingNext[i])) {
@@ -1009,6 +1010,7 @@ void PhysicsWorld::Impl::finishTouches() {
     e.relativeVelocity = pointVelocity(a, at) - pointVelocity(b, at);
   }
 
+  if (overlappingNext.size() < 2) return;
   std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
   auto last = std::unique(
       overlappingNext.begin(), overlappingNext.end(),
