@@ -195,6 +195,9 @@ struct BodyRecord {
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
   // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // A moving body placed by setTransforms: its box is left to the step that follows (Bullet
+  // refreshes every awake body's), and a ray cast before that step refreshes it.
+  bool boxLeftToStep = false;
   // Kinematic bodies: `touched` when anything wrote the pose, velocities or shape since the last
   // step derived the velocities; `resting` when that derivation found it unmoved, so its
   // velocities are zeros that the next derivation would write again (Bullet's solver adds nothing
@@ -726,6 +729,7 @@ struct PhysicsWorld::Impl {
   bool moversChanged = true;
   // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
   std::vector<BodyRecord*> stale;
+  bool boxesLeftToStep = false;  // some body's boxLeftToStep was set since the last step
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -743,7 +747,7 @@ struct PhysicsWorld::Impl {
   bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
   void markStale(BodyRecord& r);
-  bool place(BodyRecord& r, glm::vec3 position, glm::quat rotation);
+  bool place(BodyRecord& r, glm::vec3 position, glm::quat rotation, bool together);
   void refreshMovers();
 
   void beginStep(float dt);
@@ -898,8 +902,10 @@ void PhysicsWorld::Impl::refreshMovers() {
 
 void PhysicsWorld::Impl::beginStep(float dt) {
   refreshMovers();
+  boxesLeftToStep = false;
   for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
+    r->boxLeftToStep = false;  // Bullet refreshes it in this step
     if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
@@ -1169,7 +1175,7 @@ bool PhysicsWorld::enabled(BodyId id) const {
 
 // setTransform's work on a found record, inline in both entry points.
 inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord& r, glm::vec3 position,
-                                                                     glm::quat rotation) {
+                                                                     glm::quat rotation, bool together) {
   // Every component finite and the rotation usable, sharing glm::normalize's dot product: a product
   // with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the sum. The
   // square catches every rotation component, and a rotation too long to square (whose normalisation
@@ -1192,8 +1198,16 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
   // transform (its pose after the last step) to this one.
   if (r.kind != BodyKind::Kinematic) r.body->setInterpolationWorldTransform(world);
   r.touched = true;
-  // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
-  if (r.enabled) markStale(r);
+  // The step refreshes every moving body's box anyway; only a ray cast before it needs this one
+  // sooner. Poses handed over together leave a moving body's box to that step alone.
+  if (r.enabled) {
+    if (together && r.kind != BodyKind::Static) {
+      r.boxLeftToStep = true;
+      boxesLeftToStep = true;
+    } else {
+      markStale(r);
+    }
+  }
   r.boundsKnown = false;
   wake(r);
   return true;
@@ -1201,7 +1215,7 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
 
 bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
   BodyRecord* r = impl_->find(id);
-  return r && impl_->place(*r, position, rotation);
+  return r && impl_->place(*r, position, rotation, false);
 }
 
 void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
@@ -1209,7 +1223,7 @@ void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     BodyPose& p = poses[i];
     BodyRecord* r = m.find(p.body);
-    p.placed = r && m.place(*r, p.position, p.rotation);
+    p.placed = r && m.place(*r, p.position, p.rotation, true);
   }
 }
 
@@ -1480,6 +1494,14 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     r->aabbStale = false;
   }
   impl_->stale.clear();
+  if (impl_->boxesLeftToStep) {
+    impl_->boxesLeftToStep = false;
+    for (Impl::Slot& slot : impl_->slots)
+      if (BodyRecord* r = slot.record.get(); r && r->boxLeftToStep) {
+        if (r->enabled) impl_->world.updateSingleAabb(r->body.get());
+        r->boxLeftToStep = false;
+      }
+  }
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
   BodyRecord* skip = impl_->find(ignore);

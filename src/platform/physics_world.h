@@ -155,7 +155,9 @@ class PhysicsWorld {
   bool setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
   // setTransform of each pose in turn, in one call (the physics scene hands over every body that
   // follows a moved transform before its step); each pose's `placed` tells what setTransform
-  // would have returned.
+  // would have returned. The boxes of the moving bodies among them are left to the next step,
+  // which refreshes them anyway: a ray cast before it refreshes them first, after the ones
+  // setTransform marked.
   void setTransforms(BodyPose* poses, size_t count);
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;

@@ -650,6 +650,47 @@ TEST(PhysicsWorld, RaycastReportsPartsAndSkipsTriggersAndTheIgnoredBody) {
   EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
 }
 
+// Poses handed over together leave the moving bodies' boxes to the next step; a ray cast before
+// it still finds every body where it now stands, and none where it stood.
+TEST(PhysicsWorld, ARayCastBeforeTheStepSeesBodiesPlacedTogether) {
+  struct Case {
+    const char* name;
+    BodyKind kind;
+    bool disableAfter;  // disabled between the hand-over and the ray cast
+  };
+  const Case cases[] = {
+      {"kinematic", BodyKind::Kinematic, false},
+      {"dynamic", BodyKind::Dynamic, false},
+      {"static", BodyKind::Static, false},
+      {"kinematic, then disabled", BodyKind::Kinematic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(c.kind, {0, 1, 0}, {box({0.5f, 0.5f, 0.5f})}, 9);
+    d.useGravity = false;
+    BodyId moved = w.createBody(d);
+    BodyId walker = w.createBody(bodyDesc(BodyKind::Kinematic, {-6, 1, 0}, {capsule(0.3f, 1.8f)}, 8));
+    w.step(kDt);
+    BodyPose poses[] = {{moved, {10, 1, 0}, glm::quat(1, 0, 0, 0)}, {walker, {-6, 1, 4}, glm::quat(1, 0, 0, 0)}};
+    w.setTransforms(poses, 2);
+    ASSERT_TRUE(poses[0].placed && poses[1].placed);
+    if (c.disableAfter) w.setEnabled(moved, false);
+    RayHit hit;
+    EXPECT_FALSE(w.raycast({0, 1, -5}, {0, 0, 1}, 10, hit)) << "nothing is left where the box stood";
+    EXPECT_EQ(w.raycast({10, 1, -5}, {0, 0, 1}, 10, hit), !c.disableAfter);
+    if (!c.disableAfter) {
+      EXPECT_EQ(hit.body, moved);
+      EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+    ASSERT_TRUE(w.raycast({-6, 1, 10}, {0, 0, -1}, 10, hit));
+    EXPECT_EQ(hit.body, walker);
+    EXPECT_NEAR(hit.distance, 5.7f, 1e-3f);
+    w.step(kDt);
+    EXPECT_EQ(w.raycast({10, 1, -5}, {0, 0, 1}, 10, hit), !c.disableAfter);
+  }
+}
+
 TEST(PhysicsWorld, UnusableDescriptionsAreRejectedWithOneLogLine) {
   BodyDesc noShapes = bodyDesc(BodyKind::Dynamic, {}, {}, 1);
   BodyDesc flatSphere = bodyDesc(BodyKind::Static, {}, {sphere(0)}, 1);
