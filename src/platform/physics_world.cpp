@@ -187,6 +187,10 @@ struct BodyRecord {
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
   btVector3 shiftedLinear{0, 0, 0};
+  // Kinematic bodies: the origin of the Bullet frame the body entered the last step with, from
+  // which its move is taken. A body placed by a shift keeps only this (and stepPose); any other
+  // also keeps the whole frame as Bullet's interpolation transform, which setShape reads.
+  btVector3 stepBullet{0, 0, 0};
   // Pose and velocities the body entered the current step with; contact
   // points are computed at that pose, before the collision response.
   glm::vec3 stepOrigin{0.0f};
@@ -369,6 +373,13 @@ void makeBulletBody(BodyRecord& r, const btTransform& start, float friction, flo
   configureBody(r);
 }
 
+// The Bullet frame a kinematic body entered the last step with (any other body's interpolation
+// transform, which Bullet keeps itself).
+void setStepFrame(BodyRecord& r, const btTransform& frame) {
+  r.body->setInterpolationWorldTransform(frame);
+  r.stepBullet = frame.getOrigin();
+}
+
 // Zero velocity, and a kinematic body's next derived velocity starts from
 // where it is now.
 void stopMotion(BodyRecord& r) {
@@ -377,7 +388,7 @@ void stopMotion(BodyRecord& r) {
   b.setAngularVelocity(btVector3(0, 0, 0));
   b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
   b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-  b.setInterpolationWorldTransform(b.getWorldTransform());
+  setStepFrame(r, b.getWorldTransform());
   b.clearForces();
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
@@ -598,8 +609,8 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
 }
 
-// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
-// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// A kinematic body's velocity is that of its move into the step: from the Bullet frame it
+// entered the last step with (stepBullet) to the one it has now, and its spin
 // from the rotation it had then to the one it has now, by the shorter way; a body that did not
 // turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
 // the move (and moves the body's step pose on); settle hands the velocities over when they are
@@ -607,14 +618,16 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   BodyRecord::Move& m = r.move;
   const btTransform& now = b.getWorldTransform();
-  m.bullet = now.getOrigin() - b.getInterpolationWorldTransform().getOrigin();
+  m.bullet = now.getOrigin() - r.stepBullet;
   m.rotation = r.rotation;
   m.from = r.stepRotation;
   m.dt = dt;
   m.shifted = r.shifted;
   r.stepRotation = r.rotation;
-  b.setInterpolationWorldTransform(now);
-  if (r.shifted) {
+  r.stepBullet = now.getOrigin();
+  if (!r.shifted) {
+    b.setInterpolationWorldTransform(now);  // the whole frame, for setShape
+  } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
     m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
     r.stepPose = r.pose;
@@ -857,7 +870,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     r.stepPose = stepPose;
     r.body->setWorldTransform(pose * r.shift);
     bool kinematic = r.kind == BodyKind::Kinematic;
-    r.body->setInterpolationWorldTransform(kinematic ? stepPose * r.shift : r.body->getWorldTransform());
+    setStepFrame(r, kinematic ? stepPose * r.shift : r.body->getWorldTransform());
   }
   r.touched = true;
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
@@ -1442,7 +1455,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
       r->stepPose = stepPose;
       r->body->setWorldTransform(pose * r->shift);
       bool kinematic = r->kind == BodyKind::Kinematic;
-      r->body->setInterpolationWorldTransform(kinematic ? stepPose * r->shift : r->body->getWorldTransform());
+      setStepFrame(*r, kinematic ? stepPose * r->shift : r->body->getWorldTransform());
     }
     r->touched = true;
     configureBody(*r);
@@ -1639,7 +1652,10 @@ void BulletReplay::capture(float dt) {
     Impl::Motion& mo = m.motions.emplace_back();
     mo.copy = copy;
     mo.world = b.getWorldTransform();
-    mo.interpolation = b.getInterpolationWorldTransform();
+    // A kinematic body placed by a shift keeps no interpolation transform: the frame it entered
+    // this step with is where it stands now, as the step took its move.
+    bool frameOnly = r->kind == BodyKind::Kinematic && r->shifted;
+    mo.interpolation = frameOnly ? b.getWorldTransform() : b.getInterpolationWorldTransform();
     mo.linear = b.getLinearVelocity();
     mo.angular = b.getAngularVelocity();
     mo.force = b.getTotalForce();
