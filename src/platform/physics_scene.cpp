@@ -355,6 +355,9 @@ void PhysicsScene::rebuildOwn(Collider& c) {
 }
 
 void PhysicsScene::syncBeforeStep() {
+  // The moved bodies' poses go to the world in one call, in the order they are found; a teleport
+  // hands over the ones before it first.
+  poses_.clear();
   for (Rigidbody* rb : bodies_) {
     if (!rb->body_) continue;
     const Transform& t = rb->transform();
@@ -369,16 +372,20 @@ void PhysicsScene::syncBeforeStep() {
         glm::length(p - rb->lastPos_) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
       // that would fire the ball across the pitch.
+      world_->setTransforms(poses_.data(), poses_.size());
+      poses_.clear();
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
     } else if (p != rb->lastPos_ || q != rb->lastRot_) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
-      world_->setTransform(rb->body_, p, q);
+      poses_.push_back({rb->body_, p, q});
     }
     rb->lastPos_ = p;
     rb->lastRot_ = q;
   }
+  size_t bodyPoses = poses_.size();
+  posed_.clear();
   auto follow = [this](std::vector<Ref<Collider>>& list) {
     for (const Ref<Collider>& r : list) {
       Collider* c = r.get();
@@ -389,7 +396,8 @@ void PhysicsScene::syncBeforeStep() {
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
       if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
-        if (world_->setTransform(c->ownBody_, p, q)) c->syncedPosition_ = p;
+        poses_.push_back({c->ownBody_, p, q});
+        posed_.push_back(c);
       }
     }
   };
@@ -397,6 +405,11 @@ void PhysicsScene::syncBeforeStep() {
   if (sceneryMoved_) {
     sceneryMoved_ = false;
     follow(scenery_);
+  }
+  world_->setTransforms(poses_.data(), poses_.size());
+  for (size_t i = 0; i < posed_.size(); ++i) {
+    const BodyPose& pose = poses_[bodyPoses + i];
+    if (pose.placed) posed_[i]->syncedPosition_ = pose.position;
   }
 }
 

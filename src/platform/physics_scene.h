@@ -179,6 +179,10 @@ class PhysicsScene {
   std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed
   bool dirty_ = false;
   std::vector<Component*> scratch_;
+  // The poses syncBeforeStep hands the world, and the colliders whose own bodies follow the
+  // poses after the rigid bodies' (kept, so a steady step allocates nothing).
+  std::vector<BodyPose> poses_;
+  std::vector<Collider*> posed_;
   // Who made the body at each body index, so an event's user is cast to its type without a
   // dynamic_cast. An entry counts only while its user still matches the event's.
   struct BodyOwner {

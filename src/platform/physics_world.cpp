@@ -66,13 +66,6 @@ btTransform toBt(glm::vec3 position, glm::quat rotation) {
 bool finite(float f) { return std::isfinite(f); }
 bool finite(glm::vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
-// Every component finite, in one test: x - x is 0 for a finite x and NaN otherwise, and a NaN
-// carries through the sum.
-bool finitePose(glm::vec3 p, glm::quat q) {
-  float probe = ((p.x - p.x) + (p.y - p.y)) + ((p.z - p.z) + (q.w - q.w)) + ((q.x - q.x) + (q.y - q.y)) + (q.z - q.z);
-  return probe == 0;
-}
-
 bool usableRotation(glm::quat q) {
   bool allFinite = finite(q.w) && finite(glm::vec3(q.x, q.y, q.z));
   return allFinite && glm::dot(q, q) > 1e-12f;
@@ -194,6 +187,10 @@ struct BodyRecord {
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
   btVector3 shiftedLinear{0, 0, 0};
+  // Kinematic bodies: the origin of the Bullet frame the body entered the last step with, from
+  // which its move is taken. A body placed by a shift keeps only this (and stepPose); any other
+  // also keeps the whole frame as Bullet's interpolation transform, which setShape reads.
+  btVector3 stepBullet{0, 0, 0};
   // Pose and velocities the body entered the current step with; contact
   // points are computed at that pose, before the collision response.
   glm::vec3 stepOrigin{0.0f};
@@ -202,6 +199,9 @@ struct BodyRecord {
   // Moved since its bounding box was last refreshed; ray casts refresh such boxes first. A body
   // turning stale joins the world's list of stale bodies.
   bool aabbStale = false;
+  // A moving body placed by setTransforms: its box is left to the step that follows (Bullet
+  // refreshes every awake body's), and a ray cast before that step refreshes it.
+  bool boxLeftToStep = false;
   // Kinematic bodies: `touched` when anything wrote the pose, velocities or shape since the last
   // step derived the velocities; `resting` when that derivation found it unmoved, so its
   // velocities are zeros that the next derivation would write again (Bullet's solver adds nothing
@@ -373,6 +373,13 @@ void makeBulletBody(BodyRecord& r, const btTransform& start, float friction, flo
   configureBody(r);
 }
 
+// The Bullet frame a kinematic body entered the last step with (any other body's interpolation
+// transform, which Bullet keeps itself).
+void setStepFrame(BodyRecord& r, const btTransform& frame) {
+  r.body->setInterpolationWorldTransform(frame);
+  r.stepBullet = frame.getOrigin();
+}
+
 // Zero velocity, and a kinematic body's next derived velocity starts from
 // where it is now.
 void stopMotion(BodyRecord& r) {
@@ -381,7 +388,7 @@ void stopMotion(BodyRecord& r) {
   b.setAngularVelocity(btVector3(0, 0, 0));
   b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
   b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-  b.setInterpolationWorldTransform(b.getWorldTransform());
+  setStepFrame(r, b.getWorldTransform());
   b.clearForces();
   r.stepPose = userPose(r);
   r.shiftedLinear = btVector3(0, 0, 0);
@@ -602,8 +609,8 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
 }
 
-// A kinematic body's velocity is that of its move into the step: from the Bullet transform it
-// entered the last step with (the interpolation transform) to the one it has now, and its spin
+// A kinematic body's velocity is that of its move into the step: from the Bullet frame it
+// entered the last step with (stepBullet) to the one it has now, and its spin
 // from the rotation it had then to the one it has now, by the shorter way; a body that did not
 // turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
 // the move (and moves the body's step pose on); settle hands the velocities over when they are
@@ -611,14 +618,16 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   BodyRecord::Move& m = r.move;
   const btTransform& now = b.getWorldTransform();
-  m.bullet = now.getOrigin() - b.getInterpolationWorldTransform().getOrigin();
+  m.bullet = now.getOrigin() - r.stepBullet;
   m.rotation = r.rotation;
   m.from = r.stepRotation;
   m.dt = dt;
   m.shifted = r.shifted;
   r.stepRotation = r.rotation;
-  b.setInterpolationWorldTransform(now);
-  if (r.shifted) {
+  r.stepBullet = now.getOrigin();
+  if (!r.shifted) {
+    b.setInterpolationWorldTransform(now);  // the whole frame, for setShape
+  } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
     m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
     r.stepPose = r.pose;
@@ -727,9 +736,13 @@ struct PhysicsWorld::Impl {
   // The movers of one sphere that are not triggers (what spheres-only triggers meet), in the same
   // order; rebuilt with them, and also after a change of kind or shape.
   std::vector<BodyRecord*> sphereMovers;
+  // The movers that were dynamic, in the same order: only those can have moved (and the flag of a
+  // body that turned kinematic since is cleared through the list it was on).
+  std::vector<BodyRecord*> dynamicMovers;
   bool moversChanged = true;
   // Bodies whose bounding box is stale (see BodyRecord::aabbStale); a body leaves it when destroyed.
   std::vector<BodyRecord*> stale;
+  bool boxesLeftToStep = false;  // some body's boxLeftToStep was set since the last step
   bool profile = false;
   double bulletSeconds = 0;
 
@@ -747,6 +760,7 @@ struct PhysicsWorld::Impl {
   bool resizeInPlace(BodyRecord& r, size_t index, const ShapeDesc& shape);
   void wake(BodyRecord& r);
   void markStale(BodyRecord& r);
+  bool place(BodyRecord& r, glm::vec3 position, glm::quat rotation, bool together);
   void refreshMovers();
 
   void beginStep(float dt);
@@ -771,6 +785,7 @@ PhysicsWorld::Impl::Impl() {
   for (auto* list : {&triggers, &overlapping, &overlappingNext}) list->reserve(kEventReserve);
   movers.reserve(kEventReserve);
   sphereMovers.reserve(kEventReserve);
+  dynamicMovers.reserve(kEventReserve);
   stale.reserve(kEventReserve);
   boxSphere.m_swapped = true;
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
@@ -855,7 +870,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
     r.stepPose = stepPose;
     r.body->setWorldTransform(pose * r.shift);
     bool kinematic = r.kind == BodyKind::Kinematic;
-    r.body->setInterpolationWorldTransform(kinematic ? stepPose * r.shift : r.body->getWorldTransform());
+    setStepFrame(r, kinematic ? stepPose * r.shift : r.body->getWorldTransform());
   }
   r.touched = true;
   // The kind is unchanged, so the flags Bullet sorted the body by stay; mass, inertia and the
@@ -884,22 +899,26 @@ void PhysicsWorld::Impl::markStale(BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::refreshMovers() {
-  for (BodyRecord* r : movers) r->moved = false;
+  for (BodyRecord* r : dynamicMovers) r->moved = false;
   if (!moversChanged) return;
   moversChanged = false;
   movers.clear();
   sphereMovers.clear();
+  dynamicMovers.clear();
   for (Slot& s : slots)
     if (BodyRecord* r = s.record.get(); r && r->enabled && r->kind != BodyKind::Static) {
       movers.push_back(r);
       if (!r->trigger && loneSphere(*r)) sphereMovers.push_back(r);
+      if (r->kind == BodyKind::Dynamic) dynamicMovers.push_back(r);
     }
 }
 
 void PhysicsWorld::Impl::beginStep(float dt) {
   refreshMovers();
+  boxesLeftToStep = false;
   for (BodyRecord* r : movers) {
     btRigidBody& b = *r->body;
+    r->boxLeftToStep = false;  // Bullet refreshes it in this step
     if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
     r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
@@ -987,7 +1006,8 @@ void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1, 
 // Sorts the gathered touches, merges part pairs split over several
 // manifolds, keeps one overlap per trigger pair, and fills in velocities.
 void PhysicsWorld::Impl::finishTouches() {
-  std::sort(touchingNext.begin(), touchingNext.end(), contactLess);
+  // Most steps gather one touch and one overlap, or none: a list that short is in order as it is.
+  if (touchingNext.size() > 1) std::sort(touchingNext.begin(), touchingNext.end(), contactLess);
   size_t kept = 0;
   for (size_t i = 0; i < touchingNext.size(); ++i) {
     if (kept > 0 && !contactLess(touchingNext[kept - 1], touchingNext[i])) {
@@ -1009,6 +1029,7 @@ void PhysicsWorld::Impl::finishTouches() {
     e.relativeVelocity = pointVelocity(a, at) - pointVelocity(b, at);
   }
 
+  if (overlappingNext.size() < 2) return;
   std::sort(overlappingNext.begin(), overlappingNext.end(), overlapLess);
   auto last = std::unique(
       overlappingNext.begin(), overlappingNext.end(),
@@ -1130,6 +1151,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
   movers.erase(std::remove(movers.begin(), movers.end(), r), movers.end());
   auto& sphereMovers = impl_->sphereMovers;
   sphereMovers.erase(std::remove(sphereMovers.begin(), sphereMovers.end(), r), sphereMovers.end());
+  auto& dynamicMovers = impl_->dynamicMovers;
+  dynamicMovers.erase(std::remove(dynamicMovers.begin(), dynamicMovers.end(), r), dynamicMovers.end());
   if (r->aabbStale) {
     auto& stale = impl_->stale;
     stale.erase(std::remove(stale.begin(), stale.end(), r), stale.end());
@@ -1163,32 +1186,58 @@ bool PhysicsWorld::enabled(BodyId id) const {
   return r && r->enabled;
 }
 
-bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
-  BodyRecord* r = impl_->find(id);
-  if (!r) return false;
-  // usableRotation and glm::normalize, sharing the one dot product.
+// setTransform's work on a found record, inline in both entry points.
+inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord& r, glm::vec3 position,
+                                                                     glm::quat rotation, bool together) {
+  // Every component finite and the rotation usable, sharing glm::normalize's dot product: a product
+  // with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the sum. The
+  // square catches every rotation component, and a rotation too long to square (whose normalisation
+  // would give a zero quaternion).
   float square = glm::dot(rotation, rotation);
-  if (!finitePose(position, rotation) || !(square > 1e-12f)) {
+  float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+  if (!(probe == 0) || !(square > 1e-12f)) {
     logLine("physics: setTransform ignored: pose is not finite");
     return false;
   }
   glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  r->rotation = unit;
+  r.rotation = unit;
   // Written in place: the same operations as building the transform and copying it over.
-  btTransform& world = r->body->getWorldTransform();
-  btTransform& pose = r->shifted ? r->pose : world;
+  btTransform& world = r.body->getWorldTransform();
+  btTransform& pose = r.shifted ? r.pose : world;
   pose.getBasis().setRotation(toBt(unit));
   pose.setOrigin(toBt(position));
-  if (r->shifted) shiftedPose(pose, *r, world);
+  if (r.shifted) shiftedPose(pose, r, world);
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
-  if (r->kind != BodyKind::Kinematic) r->body->setInterpolationWorldTransform(world);
-  r->touched = true;
-  // The step refreshes every box anyway; only a ray cast before it needs this one sooner.
-  if (r->enabled) impl_->markStale(*r);
-  r->boundsKnown = false;
-  impl_->wake(*r);
+  if (r.kind != BodyKind::Kinematic) r.body->setInterpolationWorldTransform(world);
+  r.touched = true;
+  // The step refreshes every moving body's box anyway; only a ray cast before it needs this one
+  // sooner. Poses handed over together leave a moving body's box to that step alone.
+  if (r.enabled) {
+    if (together && r.kind != BodyKind::Static) {
+      r.boxLeftToStep = true;
+      boxesLeftToStep = true;
+    } else {
+      markStale(r);
+    }
+  }
+  r.boundsKnown = false;
+  wake(r);
   return true;
+}
+
+bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
+  BodyRecord* r = impl_->find(id);
+  return r && impl_->place(*r, position, rotation, false);
+}
+
+void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
+  Impl& m = *impl_;
+  for (size_t i = 0; i < count; ++i) {
+    BodyPose& p = poses[i];
+    BodyRecord* r = m.find(p.body);
+    p.placed = r && m.place(*r, p.position, p.rotation, true);
+  }
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
@@ -1406,7 +1455,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
       r->stepPose = stepPose;
       r->body->setWorldTransform(pose * r->shift);
       bool kinematic = r->kind == BodyKind::Kinematic;
-      r->body->setInterpolationWorldTransform(kinematic ? stepPose * r->shift : r->body->getWorldTransform());
+      setStepFrame(*r, kinematic ? stepPose * r->shift : r->body->getWorldTransform());
     }
     r->touched = true;
     configureBody(*r);
@@ -1458,6 +1507,14 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, R
     r->aabbStale = false;
   }
   impl_->stale.clear();
+  if (impl_->boxesLeftToStep) {
+    impl_->boxesLeftToStep = false;
+    for (Impl::Slot& slot : impl_->slots)
+      if (BodyRecord* r = slot.record.get(); r && r->boxLeftToStep) {
+        if (r->enabled) impl_->world.updateSingleAabb(r->body.get());
+        r->boxLeftToStep = false;
+      }
+  }
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + glm::normalize(dir) * maxDistance);
   BodyRecord* skip = impl_->find(ignore);
@@ -1595,7 +1652,10 @@ void BulletReplay::capture(float dt) {
     Impl::Motion& mo = m.motions.emplace_back();
     mo.copy = copy;
     mo.world = b.getWorldTransform();
-    mo.interpolation = b.getInterpolationWorldTransform();
+    // A kinematic body placed by a shift keeps no interpolation transform: the frame it entered
+    // this step with is where it stands now, as the step took its move.
+    bool frameOnly = r->kind == BodyKind::Kinematic && r->shifted;
+    mo.interpolation = frameOnly ? b.getWorldTransform() : b.getInterpolationWorldTransform();
     mo.linear = b.getLinearVelocity();
     mo.angular = b.getAngularVelocity();
     mo.force = b.getTotalForce();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,14 @@ struct BodyId {
   friend auto operator<=>(const BodyId&, const BodyId&) = default;
 };
 
+// A pose handed over with others in one call (PhysicsWorld::setTransforms).
+struct BodyPose {
+  BodyId body;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool placed = false;  // set by the call: what setTransform would have returned
+};
+
 struct ContactPoint {
   glm::vec3 point{0.0f};    // midway between the two surfaces
   glm::vec3 normal{0.0f};   // unit, pointing from B towards A
@@ -144,6 +153,12 @@ class PhysicsWorld {
   // jump one without it (kick-off), disable it, set the pose, enable it. False when the id or
   // the pose is unusable and nothing changed.
   bool setTransform(BodyId id, glm::vec3 position, glm::quat rotation);
+  // setTransform of each pose in turn, in one call (the physics scene hands over every body that
+  // follows a moved transform before its step); each pose's `placed` tells what setTransform
+  // would have returned. The boxes of the moving bodies among them are left to the next step,
+  // which refreshes them anyway: a ray cast before it refreshes them first, after the ones
+  // setTransform marked.
+  void setTransforms(BodyPose* poses, size_t count);
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
 

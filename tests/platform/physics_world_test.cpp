@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "support/temp_dir.h"
 
 // Readable failure messages for vectors.
 namespace glm {
@@ -648,6 +650,47 @@ TEST(PhysicsWorld, RaycastReportsPartsAndSkipsTriggersAndTheIgnoredBody) {
   EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
 }
 
+// Poses handed over together leave the moving bodies' boxes to the next step; a ray cast before
+// it still finds every body where it now stands, and none where it stood.
+TEST(PhysicsWorld, ARayCastBeforeTheStepSeesBodiesPlacedTogether) {
+  struct Case {
+    const char* name;
+    BodyKind kind;
+    bool disableAfter;  // disabled between the hand-over and the ray cast
+  };
+  const Case cases[] = {
+      {"kinematic", BodyKind::Kinematic, false},
+      {"dynamic", BodyKind::Dynamic, false},
+      {"static", BodyKind::Static, false},
+      {"kinematic, then disabled", BodyKind::Kinematic, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    BodyDesc d = bodyDesc(c.kind, {0, 1, 0}, {box({0.5f, 0.5f, 0.5f})}, 9);
+    d.useGravity = false;
+    BodyId moved = w.createBody(d);
+    BodyId walker = w.createBody(bodyDesc(BodyKind::Kinematic, {-6, 1, 0}, {capsule(0.3f, 1.8f)}, 8));
+    w.step(kDt);
+    BodyPose poses[] = {{moved, {10, 1, 0}, glm::quat(1, 0, 0, 0)}, {walker, {-6, 1, 4}, glm::quat(1, 0, 0, 0)}};
+    w.setTransforms(poses, 2);
+    ASSERT_TRUE(poses[0].placed && poses[1].placed);
+    if (c.disableAfter) w.setEnabled(moved, false);
+    RayHit hit;
+    EXPECT_FALSE(w.raycast({0, 1, -5}, {0, 0, 1}, 10, hit)) << "nothing is left where the box stood";
+    EXPECT_EQ(w.raycast({10, 1, -5}, {0, 0, 1}, 10, hit), !c.disableAfter);
+    if (!c.disableAfter) {
+      EXPECT_EQ(hit.body, moved);
+      EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+    ASSERT_TRUE(w.raycast({-6, 1, 10}, {0, 0, -1}, 10, hit));
+    EXPECT_EQ(hit.body, walker);
+    EXPECT_NEAR(hit.distance, 5.7f, 1e-3f);
+    w.step(kDt);
+    EXPECT_EQ(w.raycast({10, 1, -5}, {0, 0, 1}, 10, hit), !c.disableAfter);
+  }
+}
+
 TEST(PhysicsWorld, UnusableDescriptionsAreRejectedWithOneLogLine) {
   BodyDesc noShapes = bodyDesc(BodyKind::Dynamic, {}, {}, 1);
   BodyDesc flatSphere = bodyDesc(BodyKind::Static, {}, {sphere(0)}, 1);
@@ -666,6 +709,74 @@ TEST(PhysicsWorld, UnusableDescriptionsAreRejectedWithOneLogLine) {
     EXPECT_FALSE(id);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("createBody"), std::string::npos) << lines[0];
+  }
+}
+
+// Poses handed over together land exactly where one by one they would, and the unusable ones
+// (not finite, no rotation, a rotation too long to square) are refused with a log line each and
+// leave the body where it was.
+TEST(PhysicsWorld, PosesHandedOverTogetherActAsOneByOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    glm::vec3 position;
+    glm::quat rotation;
+    bool usable;
+  };
+  const Case cases[] = {
+      {{1, 0.95f, -2}, glm::angleAxis(0.7f, glm::vec3(0, 1, 0)), true},
+      {{-0.0f, 3, 1e6f}, glm::quat(-2, 0, 1e-3f, -0.0f), true},  // not unit, long way off
+      {{0, 0, 0}, glm::quat(1e18f, 0, 0, 1e18f), true},
+      {{NAN, 1, 0}, glm::quat(1, 0, 0, 0), false},
+      {{0, -inf, 0}, glm::quat(1, 0, 0, 0), false},
+      {{0, 1, 0}, glm::quat(1, 0, inf, 0), false},
+      {{0, 1, 0}, glm::quat(NAN, 0, 0, 0), false},
+      {{0, 1, 0}, glm::quat(0, 0, 0, 0), false},
+      {{0, 1, 0}, glm::quat(3e19f, 0, 0, 0), false},  // its square overflows
+  };
+  // A player's capsule above its feet (placed by a shift), a ball, and a box trigger.
+  auto populate = [](PhysicsWorld& w) {
+    std::vector<BodyId> ids;
+    BodyDesc player = bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {capsule(0.3f, 1.8f)}, 1);
+    player.shapes[0].center = {0, 0.9f, 0};
+    ids.push_back(w.createBody(player));
+    ids.push_back(addBall(w, {2, 1, 0}));
+    BodyDesc trigger = bodyDesc(BodyKind::Kinematic, {0, 1, 3}, {box({1, 1, 1})}, 3);
+    trigger.trigger = true;
+    ids.push_back(w.createBody(trigger));
+    return ids;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position.x << " " << c.position.y << " " << c.rotation.w);
+    PhysicsWorld single, together;
+    std::vector<BodyId> a = populate(single), b = populate(together);
+    std::vector<BodyPose> poses;
+    test::LogCapture singleLog;
+    for (BodyId id : a) EXPECT_EQ(single.setTransform(id, c.position, c.rotation), c.usable);
+    test::LogCapture togetherLog;
+    for (BodyId id : b) poses.push_back({id, c.position, c.rotation});
+    poses.push_back({BodyId{}, c.position, c.rotation});  // an empty id is passed over
+    together.setTransforms(poses.data(), poses.size());
+    EXPECT_EQ(togetherLog.lines.size(), singleLog.lines.size());
+    EXPECT_EQ(togetherLog.lines.size(), c.usable ? 0u : a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(poses[i].placed, c.usable);
+      glm::vec3 p = together.position(b[i]);
+      glm::quat q = together.rotation(b[i]);
+      EXPECT_TRUE(sameBits(p, single.position(a[i])));
+      EXPECT_TRUE(sameBits(q, single.rotation(a[i])));
+      const glm::vec3 created[] = {{0, 0, 0}, {2, 1, 0}, {0, 1, 3}};
+      if (!c.usable) {
+        EXPECT_EQ(p, created[i]);
+      }
+    }
+    EXPECT_FALSE(poses.back().placed);
+    single.step(kDt);
+    together.step(kDt);
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(sameBits(together.position(b[i]), single.position(a[i])));
+      EXPECT_TRUE(sameBits(together.velocity(b[i]), single.velocity(a[i])));
+      EXPECT_TRUE(sameBits(together.angularVelocity(b[i]), single.angularVelocity(a[i])));
+    }
   }
 }
 
@@ -770,10 +881,15 @@ TEST(PhysicsWorld, MovedInLastStepIsTrueOnlyForAwakeDynamicBodies) {
   EXPECT_FALSE(w.movedInLastStep(carried));
   EXPECT_FALSE(w.movedInLastStep(ground));
   EXPECT_FALSE(w.movedInLastStep(BodyId{}));
-  // A body disabled after it moved did not move in the next step.
+  // A body disabled, or made kinematic, after it moved did not move in the next step.
   w.setEnabled(rolling, false);
+  w.setVelocity(asleep, {1, 0, 0});
   w.step(kDt);
   EXPECT_FALSE(w.movedInLastStep(rolling));
+  ASSERT_TRUE(w.movedInLastStep(asleep));
+  w.setKinematic(asleep, true);
+  w.step(kDt);
+  EXPECT_FALSE(w.movedInLastStep(asleep));
 }
 
 // A body Bullet does not move with one shape off its origin (a player's capsule above its feet)
