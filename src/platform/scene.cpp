@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics_scene.h"
@@ -226,7 +227,13 @@ void Scene::runFrame() {
 }
 
 void Scene::runAnimations(float dt) {
-  forEachHooked(animList_, [dt](Component& c) { c.onAnimate(dt); });
+  // Nearly all are the engine's own animations, a final type: their step is called directly.
+  forEachHooked(animList_, [dt](Component& c) {
+    if (&typeid(c) == &typeid(Animation))
+      static_cast<Animation&>(c).animate(dt);
+    else
+      c.onAnimate(dt);
+  });
 }
 
 void Scene::runLateFrame() {
