@@ -38,6 +38,10 @@ class Animation final : public Component {
   void animate(float dt) {
     player_.update(dt, [this](const std::string& handler, const std::string&) { fire(handler); });
   }
+  // animate() by a dt that AnimationPlayer::advances().
+  void animateBy(float dt) {
+    player_.step(dt, [this](const std::string& handler, const std::string&) { fire(handler); });
+  }
 
   // Names are views so that playing a clip by a literal name every frame allocates nothing.
   bool Play(std::string_view name) { return player_.play(name); }

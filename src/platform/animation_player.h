@@ -223,12 +223,19 @@ class AnimationPlayer {
   // While a handler runs, its clip's time is the event's time. The handler's references
   // stay valid for the player's lifetime. An update() called from a handler is ignored.
   void update(float dt, EventFn onEvent) {
+    // Not a positive finite dt (NaN fails both tests): see updateChecked.
+    if (advances(dt)) return step(dt, onEvent);
+    updateChecked(dt, onEvent);
+  }
+  // Whether an update by dt moves anything: a positive finite dt.
+  static bool advances(float dt) { return dt > 0 && dt <= std::numeric_limits<float>::max(); }
+  // update() by a dt that advances(), which a caller stepping many players tests once.
+  void step(float dt, EventFn onEvent) {
     // Inline for the usual update, every frame: up to 64 clips, none of those playing with events.
     // Nothing can fire, so nothing changes a clip under another, and each one's fade and advance
     // in turn come to what the two passes of updateInTurn make of them. No handler runs, so
-    // none can call back in. Not a positive finite dt (NaN fails both tests): see updateChecked.
-    if (!updating_ && dt > 0 && dt <= std::numeric_limits<float>::max() && enabledBits_.size() == 1 &&
-        (enabledBits_[0] & eventBits_) == 0) {
+    // none can call back in.
+    if (!updating_ && oneWord_ && (enabledBits_[0] & eventBits_) == 0) {
       for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
         ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
         if (clip.fading_) advanceFade(clip, dt);
@@ -294,6 +301,7 @@ class AnimationPlayer {
   // update of clips none of which can fire takes them one by one in a single pass.
   std::uint64_t eventBits_ = 0;
   bool updating_ = false;
+  bool oneWord_ = false;  // enabledBits_ is one word: 1 to 64 clips
 };
 
 // The clip names a component plays by, looked up in its player once rather than on every call.
