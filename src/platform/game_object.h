@@ -27,7 +27,7 @@ class Transform {
 
   Vec3 localPosition() const { return localPosition_; }
   // Inline, with the local rotation's: the physics writes every moving body's pose back each step.
-  void setLocalPosition(Vec3 p) {
+  [[gnu::always_inline]] void setLocalPosition(Vec3 p) {
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     if (placedAtOnce()) {
@@ -38,7 +38,7 @@ class Transform {
     }
   }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) {
+  [[gnu::always_inline]] void setLocalRotation(Quat q) {
     if (sameBits(q, localRotation_)) return;
     localRotation_ = q;
     if (placedAtOnce()) {
