@@ -54,6 +54,7 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
   playing_.reserve(clips_.size());
   enabledBits_.resize((clips_.size() + 63) / 64);
   oneWord_ = enabledBits_.size() == 1;
+  clipCount_ = static_cast<std::uint32_t>(clips_.size());
   clipIndex_.emplace(std::string_view(*interned), clips_.size() - 1);
   return true;
 }

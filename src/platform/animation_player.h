@@ -161,6 +161,8 @@ class AnimationPlayer {
   const ClipState* clip(ClipId id) const { return valid(id) ? &clips_[static_cast<std::size_t>(id)] : nullptr; }
   // For the pose sampler: every clip, enabled or not, with its time and weight.
   const std::vector<ClipState>& clips() const { return clips_; }
+  // clips().size(), kept as a count: ids are checked against it on every call by id.
+  std::size_t clipCount() const { return clipCount_; }
 
   // play and crossFade leave the clip they name alone when it is already playing and not
   // fading out (its time and fade go on), so calling them every frame is fine. Otherwise
@@ -249,7 +251,8 @@ class AnimationPlayer {
   void update(float dt);
 
  private:
-  bool valid(ClipId id) const { return id >= 0 && static_cast<std::size_t>(id) < clips_.size(); }
+  // A negative id is a huge unsigned one.
+  bool valid(ClipId id) const { return static_cast<std::uint32_t>(id) < clipCount_; }
   ClipState* find(std::string_view name);
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
@@ -302,6 +305,7 @@ class AnimationPlayer {
   std::uint64_t eventBits_ = 0;
   bool updating_ = false;
   bool oneWord_ = false;  // enabledBits_ is one word: 1 to 64 clips
+  std::uint32_t clipCount_ = 0;
 };
 
 // The clip names a component plays by, looked up in its player once rather than on every call.
@@ -311,9 +315,9 @@ class ClipIds {
  public:
   explicit constexpr ClipIds(const std::array<std::string_view, N>& names) : names_(&names) {}
   ClipId operator()(const AnimationPlayer& player, std::size_t which) {
-    if (&player != player_ || player.clips().size() != clipCount_) {
+    if (&player != player_ || player.clipCount() != clipCount_) {
       player_ = &player;
-      clipCount_ = player.clips().size();
+      clipCount_ = player.clipCount();
       for (std::size_t i = 0; i < N; ++i) ids_[i] = player.clipId((*names_)[i]);
     }
     return ids_[which];
