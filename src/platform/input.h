@@ -97,7 +97,8 @@ class Input {
 
  private:
   static constexpr size_t kSources = static_cast<size_t>(InputSource::Count);
-  struct State {
+  // Eight bytes, so that a table's size (read on every look-up by id) is a shift of its length.
+  struct alignas(8) State {
     std::array<bool, kSources> by{};
     bool held = false;
     bool prev = false;
