@@ -28,15 +28,21 @@ void AudioPause::onFrame() {
   AudioSource* source = audio_source.get();
   if (!source || !(is_music || is_sound)) return;
   const PrefStore& prefs = Engine::current().prefs();
-  if (&prefs != readFrom_ || prefs.version() != readVersion_ || is_sound != readSound_) {
-    readFrom_ = &prefs;
-    readVersion_ = prefs.version();
-    readSound_ = is_sound;
-    followed_ = is_sound ? readFloat(prefs, keys::Sound) : readFloat(prefs, keys::Music);
-  }
-  const float v = followed_;
+  if (&prefs != readFrom_ || prefs.version() != readVersion_ || is_sound != readSound_) return follow(prefs, *source);
+  apply(*source);
+}
+
+void AudioPause::follow(const PrefStore& prefs, AudioSource& source) {
+  readFrom_ = &prefs;
+  readVersion_ = prefs.version();
+  readSound_ = is_sound;
+  followed_ = is_sound ? readFloat(prefs, keys::Sound) : readFloat(prefs, keys::Music);
+  apply(source);
+}
+
+void AudioPause::apply(AudioSource& source) const {
   // Only a change reaches the mixer; the value is still the store's of this very frame.
-  if (v != source->volume) source->setVolume(v);
+  if (followed_ != source.volume) source.setVolume(followed_);
 }
 
 void registerAudioPause() {

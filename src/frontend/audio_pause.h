@@ -24,6 +24,10 @@ class AudioPause : public Component {
   void onFrame() override;
 
  private:
+  // Reads the store again, then applies: out of line, so that a frame finding the store unchanged
+  // makes no call it must come back from.
+  [[gnu::noinline]] void follow(const PrefStore& prefs, AudioSource& source);
+  void apply(AudioSource& source) const;
   // The store and key read last, and the store's version then: an unchanged store holds the
   // same volume.
   const PrefStore* readFrom_ = nullptr;

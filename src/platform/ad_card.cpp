@@ -14,6 +14,15 @@ void AdCard::onFrame() {
   const bool interstitial = ads && ads->interstitialShowing();
   GameObject* c = card.get();
   if (!c) return;
+  // No ad, and the card already hidden: every frame of play.
+  if (!rewarded && !interstitial && !c->activeSelf()) {
+    shownSeconds_ = -2;
+    return;
+  }
+  show(c, ads, rewarded, interstitial);
+}
+
+void AdCard::show(GameObject* c, Ads* ads, bool rewarded, bool interstitial) {
   if (c->activeSelf() != (rewarded || interstitial)) c->setActive(rewarded || interstitial);
   if (!rewarded && !interstitial) {
     shownSeconds_ = -2;

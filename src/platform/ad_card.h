@@ -9,6 +9,7 @@
 
 namespace fb {
 
+class Ads;
 class UIText;
 
 class AdCard : public Component {
@@ -21,6 +22,8 @@ class AdCard : public Component {
   void Close();
 
  private:
+  // The card shown or hidden, and its texts, when an ad runs or the card is still up.
+  [[gnu::noinline]] void show(GameObject* shownCard, Ads* ads, bool rewarded, bool interstitial);
   int shownSeconds_ = -2;  // the number the countdown text shows; -1 for an interstitial
 };
 

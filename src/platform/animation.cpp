@@ -38,10 +38,6 @@ void Animation::onCreate() {
   if (!playAutomatically.empty()) player_.play(playAutomatically);
 }
 
-void Animation::onAnimate(float dt) {
-  player_.update(dt, [this](const std::string& handler, const std::string&) { fire(handler); });
-}
-
 void Animation::fire(const std::string& handler) {
   // Every component of the object with an operation of that name hears the event.
   GameObject& o = gameObject();

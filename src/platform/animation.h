@@ -32,7 +32,16 @@ class Animation final : public Component {
   std::string playAutomatically;  // clip started when the object is created, if set
 
   void onCreate() override;
-  void onAnimate(float dt) override;
+  void onAnimate(float dt) override { animate(dt); }
+  // The step itself, inline: the scene calls it without the virtual call for every animation of
+  // the scene, every frame, and the usual update (no clip with events) is inline in the player.
+  void animate(float dt) {
+    player_.update(dt, [this](const std::string& handler, const std::string&) { fire(handler); });
+  }
+  // animate() by a dt that AnimationPlayer::advances().
+  void animateBy(float dt) {
+    player_.step(dt, [this](const std::string& handler, const std::string&) { fire(handler); });
+  }
 
   // Names are views so that playing a clip by a literal name every frame allocates nothing.
   bool Play(std::string_view name) { return player_.play(name); }

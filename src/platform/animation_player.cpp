@@ -53,6 +53,8 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
   clips_.push_back(ClipState(interned, length, wrap));
   playing_.reserve(clips_.size());
   enabledBits_.resize((clips_.size() + 63) / 64);
+  oneWord_ = enabledBits_.size() == 1;
+  clipCount_ = static_cast<std::uint32_t>(clips_.size());
   clipIndex_.emplace(std::string_view(*interned), clips_.size() - 1);
   return true;
 }

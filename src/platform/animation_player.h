@@ -161,6 +161,8 @@ class AnimationPlayer {
   const ClipState* clip(ClipId id) const { return valid(id) ? &clips_[static_cast<std::size_t>(id)] : nullptr; }
   // For the pose sampler: every clip, enabled or not, with its time and weight.
   const std::vector<ClipState>& clips() const { return clips_; }
+  // clips().size(), kept as a count: ids are checked against it on every call by id.
+  std::size_t clipCount() const { return clipCount_; }
 
   // play and crossFade leave the clip they name alone when it is already playing and not
   // fading out (its time and fade go on), so calling them every frame is fine. Otherwise
@@ -223,12 +225,19 @@ class AnimationPlayer {
   // While a handler runs, its clip's time is the event's time. The handler's references
   // stay valid for the player's lifetime. An update() called from a handler is ignored.
   void update(float dt, EventFn onEvent) {
+    // Not a positive finite dt (NaN fails both tests): see updateChecked.
+    if (advances(dt)) return step(dt, onEvent);
+    updateChecked(dt, onEvent);
+  }
+  // Whether an update by dt moves anything: a positive finite dt.
+  static bool advances(float dt) { return dt > 0 && dt <= std::numeric_limits<float>::max(); }
+  // update() by a dt that advances(), which a caller stepping many players tests once.
+  void step(float dt, EventFn onEvent) {
     // Inline for the usual update, every frame: up to 64 clips, none of those playing with events.
     // Nothing can fire, so nothing changes a clip under another, and each one's fade and advance
     // in turn come to what the two passes of updateInTurn make of them. No handler runs, so
-    // none can call back in. Not a positive finite dt (NaN fails both tests): see updateChecked.
-    if (!updating_ && dt > 0 && dt <= std::numeric_limits<float>::max() && enabledBits_.size() == 1 &&
-        (enabledBits_[0] & eventBits_) == 0) {
+    // none can call back in.
+    if (!updating_ && oneWord_ && (enabledBits_[0] & eventBits_) == 0) {
       for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
         ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
         if (clip.fading_) advanceFade(clip, dt);
@@ -242,7 +251,8 @@ class AnimationPlayer {
   void update(float dt);
 
  private:
-  bool valid(ClipId id) const { return id >= 0 && static_cast<std::size_t>(id) < clips_.size(); }
+  // A negative id is a huge unsigned one.
+  bool valid(ClipId id) const { return static_cast<std::uint32_t>(id) < clipCount_; }
   ClipState* find(std::string_view name);
   const ClipState* find(std::string_view name) const;
   const std::string* intern(std::string_view name);
@@ -294,6 +304,8 @@ class AnimationPlayer {
   // update of clips none of which can fire takes them one by one in a single pass.
   std::uint64_t eventBits_ = 0;
   bool updating_ = false;
+  bool oneWord_ = false;  // enabledBits_ is one word: 1 to 64 clips
+  std::uint32_t clipCount_ = 0;
 };
 
 // The clip names a component plays by, looked up in its player once rather than on every call.
@@ -303,9 +315,9 @@ class ClipIds {
  public:
   explicit constexpr ClipIds(const std::array<std::string_view, N>& names) : names_(&names) {}
   ClipId operator()(const AnimationPlayer& player, std::size_t which) {
-    if (&player != player_ || player.clips().size() != clipCount_) {
+    if (&player != player_ || player.clipCount() != clipCount_) {
       player_ = &player;
-      clipCount_ = player.clips().size();
+      clipCount_ = player.clipCount();
       for (std::size_t i = 0; i < N; ++i) ids_[i] = player.clipId((*names_)[i]);
     }
     return ids_[which];

@@ -61,7 +61,8 @@ void RecordingAudio::setLoop(int id, bool loop) {
 
 void RecordingAudio::advance(float seconds) {
   ++frame;
-  for (size_t i = 0; i < voices_.size();) {
+  // The count is kept by hand: a voice is 20 bytes, and the list's size is a division.
+  for (size_t i = 0, n = voices_.size(); i < n;) {
     Voice& v = voices_[i];
     v.remaining -= seconds;
     // A looping voice goes on into its next pass; a voice that is not looping (any more) ends
@@ -70,6 +71,7 @@ void RecordingAudio::advance(float seconds) {
     if (v.remaining <= 0 && !v.loop) {
       v = voices_.back();
       voices_.pop_back();
+      --n;
     } else {
       ++i;
     }

@@ -32,9 +32,11 @@ class Component : public Handled {
   virtual void onCreate() {}
   virtual void onEnable() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onLateFrame() {}
-  virtual void onPhysicsStep() {}
+  // Out of line: the scene's walks call these only for types that override them, and an empty
+  // body in sight made the compiler test every call for it first.
+  virtual void onFrame();
+  virtual void onLateFrame();
+  virtual void onPhysicsStep();
   virtual void onContactStart(const Collision&) {}
   virtual void onContactStay(const Collision&) {}
   virtual void onTriggerEnter(Collider&) {}

@@ -220,4 +220,8 @@ void Component::invoke(std::string_view operation, float delay) {
 
 void Component::cancelInvoke() { Engine::current().cancelInvokes(*this); }
 
+void Component::onFrame() {}
+void Component::onLateFrame() {}
+void Component::onPhysicsStep() {}
+
 }  // namespace fb

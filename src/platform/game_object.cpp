@@ -141,11 +141,7 @@ void Transform::compose() const {
   if (t && !t->dirty_) t->belowAllDirty_ = false;
 }
 
-// markDirtyBelow for a pose that stays kept: the children compose from it again.
-void Transform::movedAtOnce() {
-  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
-  has_ = 0;
-  ++poseVersion_;
+void Transform::tellMoved() {
   if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
   if (belowAllDirty_) return;
   for (Transform* c : children_) c->markDirty();
@@ -178,14 +174,14 @@ Mat4 Transform::worldToLocal() const {
   return worldToLocal_;
 }
 
-void Transform::setPosition(Vec3 p) {
-  if (parent_) parent_->refresh();
-  setLocalPosition(!parent_ || parent_->identity_ ? p : parent_->inverseTransformPoint(p));
+void Transform::setPositionBelow(Vec3 p) {
+  parent_->refresh();
+  setLocalPosition(parent_->identity_ ? p : parent_->inverseTransformPoint(p));
 }
 
-void Transform::setRotation(Quat q) {
-  if (parent_) parent_->refresh();
-  setLocalRotation(glm::normalize(!parent_ || parent_->identity_ ? q : parent_->inverseRotation() * q));
+void Transform::setRotationBelow(Quat q) {
+  parent_->refresh();
+  setLocalRotation(glm::normalize(parent_->identity_ ? q : parent_->inverseRotation() * q));
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }

@@ -27,7 +27,7 @@ class Transform {
 
   Vec3 localPosition() const { return localPosition_; }
   // Inline, with the local rotation's: the physics writes every moving body's pose back each step.
-  void setLocalPosition(Vec3 p) {
+  [[gnu::always_inline]] void setLocalPosition(Vec3 p) {
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     if (placedAtOnce()) {
@@ -38,7 +38,7 @@ class Transform {
     }
   }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) {
+  [[gnu::always_inline]] void setLocalRotation(Quat q) {
     if (sameBits(q, localRotation_)) return;
     localRotation_ = q;
     if (placedAtOnce()) {
@@ -56,12 +56,20 @@ class Transform {
     refresh();
     return position_;
   }
-  void setPosition(Vec3 p);
+  // Inline for a transform below no parent or below one at the identity whose pose is kept (the
+  // players, the keepers): the world values are the local ones then.
+  void setPosition(Vec3 p) {
+    if (parentKeptAtIdentity()) return setLocalPosition(p);
+    setPositionBelow(p);
+  }
   Quat rotation() const {
     refresh();
     return rotation_;
   }
-  void setRotation(Quat q);
+  void setRotation(Quat q) {
+    if (parentKeptAtIdentity()) return setLocalRotation(glm::normalize(q));
+    setRotationBelow(q);
+  }
   Vec3 eulerAngles() const;
   void setEulerAngles(Vec3 degrees);
   Vec3 localEulerAngles() const;
@@ -144,7 +152,18 @@ class Transform {
   bool placedAtOnce() const {
     return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
   }
-  void movedAtOnce();
+  // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
+  // the children, whom a move that already told them has nobody to tell.
+  void movedAtOnce() {
+    identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+    has_ = 0;
+    ++poseVersion_;
+    if (watchers_ > 0 || !belowAllDirty_) tellMoved();
+  }
+  void tellMoved();
+  bool parentKeptAtIdentity() const { return !parent_ || (!parent_->dirty_ && parent_->identity_); }
+  void setPositionBelow(Vec3 p);
+  void setRotationBelow(Quat q);
   void reanchor();
   bool placedFromTop() const { return depth_ > kTopDepth + 1 && !children_.empty(); }
   void refresh() const {

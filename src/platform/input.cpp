@@ -46,20 +46,15 @@ bool Input::edge(const Table& t, std::string_view n, bool down) {
 }
 
 void Input::set(Table& t, std::string_view n, bool held, InputSource source) {
-  set(t.states[slot(t.index, t.states, n)], held, source);
-  t.changed = true;
-}
-
-void Input::set(State& s, bool held, InputSource source) {
-  s.by[static_cast<size_t>(source)] = held;
-  s.held = false;
-  for (bool b : s.by) s.held = s.held || b;
-  s.releaseAfterFrame = false;
+  State& s = t.states[slot(t.index, t.states, n)];
+  set(s, held, source);
+  mark(t, s);
 }
 
 void Input::tapButton(std::string_view name) {
   set(buttons_, name, true, InputSource::Script);
   buttons_.states[buttons_.index.find(name)->second].releaseAfterFrame = true;
+  buttons_.changed = true;
 }
 
 Pointer* Input::pointer(int id) {
@@ -109,6 +104,7 @@ void Input::endFrame() {
     }
   }
   // A finger lifted this frame is gone; one still down loses this frame's edge.
+  if (pointers_.empty()) return;
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return !p.down; }),
                   pointers_.end());
   for (Pointer& p : pointers_) p.pressed = p.released = false;

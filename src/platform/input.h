@@ -73,10 +73,12 @@ class Input {
   bool getKeyDown(KeyId id) const { return edge(keys_, id.index, true); }
   bool getKeyUp(KeyId id) const { return edge(keys_, id.index, false); }
   void setKey(std::string_view key, bool held) { set(keys_, key, held, InputSource::Keyboard); }
+  // Inline: the autopilot holds its keys through this every frame.
   void setKey(KeyId id, bool held) {
     if (id.index >= keys_.states.size()) return;
-    set(keys_.states[id.index], held, InputSource::Keyboard);
-    keys_.changed = true;
+    State& s = keys_.states[id.index];
+    set(s, held, InputSource::Keyboard);
+    mark(keys_, s);
   }
 
   // Held for exactly one frame: pressed now, released by the end of this frame.
@@ -95,7 +97,8 @@ class Input {
 
  private:
   static constexpr size_t kSources = static_cast<size_t>(InputSource::Count);
-  struct State {
+  // Eight bytes, so that a table's size (read on every look-up by id) is a shift of its length.
+  struct alignas(8) State {
     std::array<bool, kSources> by{};
     bool held = false;
     bool prev = false;
@@ -106,7 +109,8 @@ class Input {
   struct Table {
     Index index;
     std::vector<State> states;
-    // Some state may differ from the one of the last frame: endFrame has work to do.
+    // Some state may differ from the one of the last frame, or is to be released after this one:
+    // endFrame has work to do. False: every state is its own previous one.
     bool changed = false;
   };
   template <class T>
@@ -120,7 +124,17 @@ class Input {
     return down ? (s.held && !s.prev) : (!s.held && s.prev);
   }
   static void set(Table& t, std::string_view n, bool held, InputSource source);
-  static void set(State& s, bool held, InputSource source);
+  static void set(State& s, bool held, InputSource source) {
+    s.by[static_cast<size_t>(source)] = held;
+    bool any = false;
+    for (bool b : s.by) any = any || b;
+    s.held = any;
+    s.releaseAfterFrame = false;
+  }
+  // A state held as it was at the last frame leaves endFrame nothing to do for it.
+  static void mark(Table& t, const State& s) {
+    if (s.held != s.prev) t.changed = true;
+  }
   Pointer* pointer(int id);
 
   Index axisIndex_;

@@ -127,6 +127,7 @@ void MenuNavigator::clear() {
   elements_.clear();
   shown_.clear();
   shownVersion_ = 0;
+  idleVersion_ = 0;
   scene_ = nullptr;
   lastObject_.reset();
   candidates_.clear();
@@ -161,8 +162,30 @@ bool MenuNavigator::step(const Input& input, ButtonId button, float dt, int inde
 }
 
 void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
+  // Nothing was shown to take the focus at the last look (a match, where every menu is hidden),
+  // nothing is focused or flashing then, and no activity, enabling or component in the scene
+  // changed since: no element can be found, focused or pressed, and only the held directions
+  // count on, as step counts them.
+  if (idleVersion_ == scene.runVersion() && scene_ == &scene && input_ == &input) {
+    for (int i = 0; i < 4; ++i) {
+      float& held = held_[i];
+      if (!input.getButton(directions_[i]))
+        held = 0;
+      else if (input.getButtonDown(directions_[i]) || held == 0)
+        held = dt > 0 ? dt : 1e-6f;
+      else
+        held += dt;
+    }
+    return;
+  }
+  updateFully(scene, input, screen, dt);
+}
+
+void MenuNavigator::updateFully(Scene& scene, Input& input, Vec2 screen, float dt) {
+  idleVersion_ = 0;
   resolveButtons(input);
   collect(scene);
+  const uint64_t looked = scene.runVersion();
   auto isCandidate = [&](const Component* f) {
     for (Component* c : candidates_)
       if (c == f) return true;
@@ -214,6 +237,7 @@ void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
   };
   if (input.getButtonDown(submit_)) press(dynamic_cast<UIButton*>(focus_.get()));
   if (input.getButtonDown(cancel_)) press(back_);
+  if (shown_.empty() && !focus_.get() && !flash_.get() && scene.runVersion() == looked) idleVersion_ = looked;
 }
 
 }  // namespace fb

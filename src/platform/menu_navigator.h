@@ -50,6 +50,7 @@ class MenuNavigator {
                               Vec2 screen);
 
  private:
+  void updateFully(Scene& scene, Input& input, Vec2 screen, float dt);
   void collect(Scene& scene);
   void refresh(Scene& scene);
   void setFocus(Component* c);
@@ -79,6 +80,10 @@ class MenuNavigator {
   // rest can neither be modal nor take the focus.
   std::vector<const Element*> shown_;
   uint64_t shownVersion_ = 0;  // the scene's run version they were found at; 0 for none
+  // The scene's run version at the end of an update that found nothing shown, focused or flashing
+  // (0 for none): while it holds, so does all that. Elements come and go only with components,
+  // whose adding and destroying move the version on.
+  uint64_t idleVersion_ = 0;
   const Input* input_ = nullptr;
   ButtonId directions_[4], submit_, cancel_;
   const Scene* scene_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics_scene.h"
@@ -226,7 +227,16 @@ void Scene::runFrame() {
 }
 
 void Scene::runAnimations(float dt) {
-  forEachHooked(animList_, [dt](Component& c) { c.onAnimate(dt); });
+  // Nearly all are the engine's own animations, a final type: their step is called directly, and
+  // by a dt that moves nothing (frozen time) it does nothing. No event handler runs here, so none
+  // of them is in the middle of an update.
+  const bool advances = AnimationPlayer::advances(dt);
+  forEachHooked(animList_, [dt, advances](Component& c) {
+    if (&typeid(c) != &typeid(Animation))
+      c.onAnimate(dt);
+    else if (advances)
+      static_cast<Animation&>(c).animateBy(dt);
+  });
 }
 
 void Scene::runLateFrame() {

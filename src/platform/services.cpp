@@ -261,8 +261,6 @@ void Ads::setCountdown(bool on) { countdown_ = on; }
 
 float Ads::rewardedSecondsLeft() const { return pendingPlacement_ ? std::max(rewardedLeft_, 0.0f) : 0.0f; }
 
-bool Ads::interstitialShowing() const { return interstitialShowing_; }
-
 void Ads::closeCard() {
   if (pendingPlacement_) {
     skipPending();
@@ -296,8 +294,6 @@ bool Ads::showRewarded(const std::string& placement, RewardedCallback onDone) {
   onRewarded(placement);
   return true;
 }
-
-bool Ads::rewardedPending() const { return pendingPlacement_.has_value(); }
 
 const std::string& Ads::pendingPlacement() const {
   static const std::string kNone;

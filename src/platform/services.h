@@ -141,7 +141,8 @@ class Ads {
   // requests are counted too.
   bool showRewarded(const std::string& placement, RewardedCallback onDone);
 
-  bool rewardedPending() const;
+  // Inline, with interstitialShowing: the ad card asks both every frame.
+  bool rewardedPending() const { return pendingPlacement_.has_value(); }
   // Empty when nothing is pending.
   const std::string& pendingPlacement() const;
   // Both clear the slot before running the callback, so it may ask for
@@ -159,7 +160,7 @@ class Ads {
   void setCountdown(bool on);
   // Seconds until the rewarded ad completes; 0 when none is pending.
   float rewardedSecondsLeft() const;
-  bool interstitialShowing() const;
+  bool interstitialShowing() const { return interstitialShowing_; }
   // The card's close button: skips a pending rewarded ad, closes an interstitial.
   void closeCard();
 

@@ -100,9 +100,7 @@ Component* PointerRouter::hit(Scene& scene, Vec2 at, Vec2 screen) const {
   return nullptr;
 }
 
-void PointerRouter::route(Scene& scene, Input& input, Vec2 screen) {
-  // No finger down and none held: nothing to press, move or let go (every frame of a match).
-  if (input.pointers().empty() && captures_.empty()) return;
+void PointerRouter::routeFingers(Scene& scene, Input& input, Vec2 screen) {
   for (const Pointer& p : input.pointers()) {
     auto cap = std::find_if(captures_.begin(), captures_.end(), [&](const Capture& c) { return c.pointer == p.id; });
     if (p.pressed && cap == captures_.end()) {

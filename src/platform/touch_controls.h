@@ -58,10 +58,16 @@ class VirtualButton : public Component {
 // Decides which element each finger went down on and keeps it until the finger lifts.
 class PointerRouter {
  public:
-  void route(Scene& scene, Input& input, Vec2 screen);
+  // Inline up to the test every frame of a match passes: no finger down and none held, so
+  // nothing to press, move or let go.
+  void route(Scene& scene, Input& input, Vec2 screen) {
+    if (input.pointers().empty() && captures_.empty()) return;
+    routeFingers(scene, input, screen);
+  }
   void clear() { captures_.clear(); }
 
  private:
+  void routeFingers(Scene& scene, Input& input, Vec2 screen);
   struct Capture {
     int pointer;
     Ref<Component> target;

@@ -231,6 +231,31 @@ TEST(InputTest, PressedAndReleasedAreEdgesOfHeld) {
   EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
 }
 
+// The end of a frame passes over a table whose states all read as at the last frame, so a write
+// that changes nothing must leave it so, and one that does (or a tap) must not be missed.
+TEST(InputTest, WritesThatChangeNothingKeepTheEdgesOfTheOnesThatDo) {
+  Input in;
+  const KeyId z = in.key("z");
+  in.setButton("Fire1", true);
+  in.setKey(z, true);
+  in.endFrame();
+  in.setButton("Fire1", true);  // held again: nothing new
+  in.setKey(z, true);
+  EXPECT_FALSE(in.getButtonDown("Fire1") || in.getKeyDown(z));
+  in.endFrame();
+  in.setKey(z, false);
+  in.setKey(z, true);  // let go and held again within the frame: still held
+  in.setButton("Fire1", true);
+  in.tapButton("Fire1");  // a tap of a button already held lets go after the frame
+  EXPECT_FALSE(in.getButtonDown("Fire1") || in.getKeyDown(z));
+  in.endFrame();
+  EXPECT_TRUE(in.getButtonUp("Fire1"));
+  EXPECT_TRUE(in.getKey(z) && !in.getKeyUp(z));
+  in.setButton("Fire1", false);  // up already: nothing new
+  in.endFrame();
+  EXPECT_FALSE(in.getButton("Fire1") || in.getButtonUp("Fire1"));
+}
+
 TEST(InputTest, IdsReadWhatNamesReadAndStayValidThroughClear) {
   Input in;
   const AxisId early = in.axis("Horizontal");  // asked for before anything moved it

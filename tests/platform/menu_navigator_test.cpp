@@ -198,5 +198,47 @@ TEST_F(NavTest, ADestroyedButtonLeavesTheNavigationAtOnce) {
   }
 }
 
+// While nothing is shown (a match) the navigator only counts how long a direction is held, and a
+// menu shown then goes on from that count: a held key steps at the repeat delay, not at once.
+class HiddenMenuNav : public World {
+ protected:
+  std::string focus() { return engine->navigator().focus() ? engine->navigator().focus()->gameObject().name : ""; }
+};
+
+TEST_F(HiddenMenuNav, AHeldDirectionCountsOnWhileNothingIsShown) {
+  struct Case {
+    int framesHeldHidden;
+    bool releasedBeforeShown;
+    const char* focusAfterOne;
+    const char* focusAfterTwo;
+  } cases[] = {
+      {3, false, "C", "S"},  // held 0.3 s before: 0.4 s at the first shown frame, 0.5 s past the delay
+      {3, true, "S", "S"},   // let go before: pressed anew, it steps at once
+      {0, false, "S", "S"},  // pressed as the menu shows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.framesHeldHidden << " frames held, released " << c.releasedBeforeShown);
+    engine->input.clear();
+    load(R"({"objects": [{"name": "T", "components": [{"type": "Recorder"}]},
+        {"name": "Menu", "active": false, "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "offsetMin": [0, 0], "offsetMax": [0, 0]}], "children": [)" +
+         button("C", 640, 360) + "," + button("S", 640, 520) + "]}]}");
+    frames(2, 0.1f);
+    engine->input.setButton(MenuNavigator::kDown, c.framesHeldHidden > 0);
+    frames(c.framesHeldHidden, 0.1f);
+    if (c.releasedBeforeShown) {
+      engine->input.setButton(MenuNavigator::kDown, false);
+      frames(1, 0.1f);
+    }
+    EXPECT_EQ(focus(), "");
+    obj("Menu").setActive(true);
+    engine->input.setButton(MenuNavigator::kDown, true);
+    frames(1, 0.1f);
+    EXPECT_EQ(focus(), c.focusAfterOne);
+    frames(1, 0.1f);
+    EXPECT_EQ(focus(), c.focusAfterTwo);
+  }
+}
+
 }  // namespace
 }  // namespace fb::test
