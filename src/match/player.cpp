@@ -315,13 +315,25 @@ bool Player::bodyWorldIsLocalAgain(const Transform* p) const {
 BodyFrame Player::TurnControlPlayer(Vec3 target) { return TurnControlPlayer(body(), target); }
 
 BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
-  Transform& t = transform();
-  float a = 0.25f * angleBetween(f.forward(), target - f.at);
+  const Vec3 toTarget = target - f.at;
+  return turnToward(f, target, toTarget, glm::length(toTarget));
+}
+
+BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
+  // The side and the frame's step are found before the angle, so that hardly anything is held
+  // across the arc cosine's call.
+  const bool toTheRight = f.side(target) > 0;
+  const float dt = currentDeltaTime();
+  // angleBetween(f.forward(), toTarget), the second length being known.
+  const Vec3 facing = f.forward();
+  const float d = glm::length(facing) * reach;
+  const float angle =
+      d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
+  float a = 0.25f * angle;
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
-  float turn = a * currentDeltaTime() * 15.0f;
-  bool toTheRight = f.side(target) > 0;
-  return f.turnedTo(BodyFrame::yaw(t, toTheRight ? turn : -turn));
+  float turn = a * dt * 15.0f;
+  return f.turnedTo(BodyFrame::yaw(transform(), toTheRight ? turn : -turn));
 }
 
 void Player::SelectWalkOrPlay(float a) {
@@ -349,13 +361,19 @@ void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToB
   // point need not go into the body's frame and back.
   bool hold = distanceToBall <= 5.0f;
   Vec3 target = leash;
+  Vec3 toTarget{0};
+  float reach = 0;
   if (!hold) {
     if (f.direct) {
-      hold = glm::length(leash - f.at) < 1.5f;
+      toTarget = leash - f.at;
+      reach = glm::length(toTarget);
+      hold = reach < 1.5f;
     } else {
       Vec3 offset = f.toLocal(leash);
       hold = glm::length(offset) < 1.5f;
       target = f.toWorld(offset);
+      toTarget = target - f.at;
+      reach = glm::length(toTarget);
     }
   }
   if (hold) {
@@ -369,7 +387,7 @@ void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToB
     return;
   }
   // Neither the smoke nor the clips move the body: the turned frame holds for the run.
-  const BodyFrame turned = TurnControlPlayer(f, target);
+  const BodyFrame turned = turnToward(f, target, toTarget, reach);
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);

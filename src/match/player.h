@@ -197,6 +197,8 @@ class Player final : public Component {
   // Both return the body's frame after the turn.
   BodyFrame TurnControlPlayer(Vec3 target);
   BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target);
+  // The same, with target - f.at and its length at hand.
+  BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach);
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
