@@ -175,8 +175,7 @@ void Player::onFrame() {
   float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running)))
-      run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = clipState(a->player(), Clip::Running)) run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -283,20 +282,14 @@ void Player::play(Clip clip) {
   if (Animation* a = animation()) a->player().play(clipId(a->player(), clip));
 }
 
-void Player::crossFade(Clip clip) {
-  Animation* a = animation();
-  if (!a) return;
-  AnimationPlayer& p = a->player();
-  const ClipId id = clipId(p, clip);
-  // The usual case, asked every frame: the clip is already playing or fading in, and the
-  // player would leave it and every other clip as they are.
-  if (const ClipState* c = p.clip(id); c && c->enabled() && !c->fadingOut()) return;
-  p.crossFade(id);
-}
+void Player::startCrossFade(AnimationPlayer& player, Clip clip) { player.crossFade(clipId(player, clip)); }
 
-bool Player::isPlaying(Clip clip) const {
-  const Animation* a = animation();
-  return a && a->player().isPlaying(clipId(a->player(), clip));
+void Player::findClipStates(AnimationPlayer& player) const {
+  statesOf_ = &player;
+  statesAt_ = player.clips().data();
+  statesCount_ = player.clips().size();
+  for (std::size_t i = 0; i < clipStates_.size(); ++i)
+    clipStates_[i] = player.clip(clipId(player, static_cast<Clip>(i)));
 }
 
 void Player::playSound(const std::string& clip) {
@@ -558,7 +551,7 @@ void Player::Case_Oponent_Attack() {
 void Player::slide() {
   smokeOn();
   Animation* a = animation();
-  ClipState* clip = a ? a->player().clip(clipId(Clip::Tackle)) : nullptr;
+  ClipState* clip = a ? clipState(a->player(), Clip::Tackle) : nullptr;
   if (clip && clip->enabled()) {
     Transform& t = transform();
     float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * currentDeltaTime() * (1.0f - clip->normalizedTime());

@@ -192,6 +192,15 @@ class Player final : public Component {
   ClipId clipId(Clip c) const;
   // The same, with the player already at hand.
   ClipId clipId(const AnimationPlayer& player, Clip c) const { return clipIds_(player, static_cast<std::size_t>(c)); }
+  // The clip's state, or nullptr when the player lacks it. Every frame asks after a clip or
+  // two, so the states are kept, and looked up again only when the player has gained clips
+  // (a new name may move them all).
+  ClipState* clipState(AnimationPlayer& player, Clip c) const {
+    const std::vector<ClipState>& all = player.clips();
+    if (&player != statesOf_ || all.data() != statesAt_ || all.size() != statesCount_) findClipStates(player);
+    return clipStates_[static_cast<std::size_t>(c)];
+  }
+  void findClipStates(AnimationPlayer& player) const;
 
   // Steps of the state machine.
   // Both return the body's frame after the turn.
@@ -226,8 +235,20 @@ class Player final : public Component {
   void smokeOn();
   void smokeOff();
   void play(Clip clip);
-  void crossFade(Clip clip);
-  bool isPlaying(Clip clip) const;
+  // Asked for every frame: a clip already playing or fading in is left as it is, as the
+  // animation player would leave it and every other clip, without a call.
+  void crossFade(Clip clip) {
+    Animation* a = animation();
+    if (!a) return;
+    if (const ClipState* c = clipState(a->player(), clip); c && c->enabled() && !c->fadingOut()) return;
+    startCrossFade(a->player(), clip);
+  }
+  [[gnu::noinline]] void startCrossFade(AnimationPlayer& player, Clip clip);
+  bool isPlaying(Clip clip) const {
+    Animation* a = animation();
+    const ClipState* c = a ? clipState(a->player(), clip) : nullptr;
+    return c && c->enabled();
+  }
   void playSound(const std::string& clip);
 
   // Contacts and bars (player_actions.cpp).
@@ -296,6 +317,10 @@ class Player final : public Component {
   KeyId shootKey_;
   int shownBarPosition_ = 0;  // the power bar's width before this frame's measure: drawn one pass late
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
+  mutable const AnimationPlayer* statesOf_ = nullptr;
+  mutable const ClipState* statesAt_ = nullptr;
+  mutable std::size_t statesCount_ = 0;
+  mutable std::array<ClipState*, static_cast<std::size_t>(Clip::Count)> clipStates_{};
 };
 
 void registerPlayer();

@@ -633,6 +633,27 @@ TEST_F(PlayerTest, AGaitAskedForAgainWhileFadingOutFadesBackIn) {
   EXPECT_EQ(clip("H1"), "running");
 }
 
+// The player keeps its clips' states between frames; clips added to its animation later (which
+// may move every state) must not leave it stepping stale ones.
+TEST_F(PlayerTest, ClipsAddedLaterLeaveTheGaitAndItsPaceOnTheRightClips) {
+  build({{"H1", kHome, {0, 0, -15}}});
+  Player& p = player("H1");
+  p.state = Player_State::MOVE_AUTOMATIC;
+  p.stamina = 0.55f;
+  frames(20);
+  ASSERT_EQ(clip("H1"), "running");
+  AnimationPlayer& anim = p.animation()->player();
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(anim.addClip("extra" + std::to_string(i), 1.0f));
+  ASSERT_NE(anim.clip("running")->speed(), 0.7f);
+  p.stamina = 0.45f;
+  frames(2);
+  EXPECT_EQ(clip("H1"), "runtired");
+  // From a standstill the running clip's pace is its slowest.
+  p.currentAcceleration = 0;
+  frames(1);
+  EXPECT_EQ(anim.clip("running")->speed(), 0.7f);
+}
+
 TEST_F(PlayerTest, AtFullTimeOnlyTheWinnersCelebrateAndEverybodyStops) {
   struct Case {
     int home, away;
