@@ -346,8 +346,9 @@ void Player::PlayerComeBack(const BodyFrame& f) {
   runStep(turned, kHomeRunFactor, Speed);
 }
 
-void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall) {
-  Vec3 towardBall = normalizedOrZero(ballAt - f.at);
+void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
+  // normalizedOrZero(toBall), its length being known.
+  Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
   // scale the way to the leash point is as long in the body's frame as in the world's, and the
@@ -449,8 +450,10 @@ void Player::moveAutomatic(fb::Ball* b) {
   if (glm::length(f.at - initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack(f);
   } else if (b) {
-    const Vec3 ballAt = b->transform().position();
-    MoveInsideLimits(f, ballAt, glm::length(f.at - ballAt));
+    // The way to the ball is as long as the way back from it, bit for bit: a - b is -(b - a)
+    // exactly, and the squares match.
+    const Vec3 toBall = b->transform().position() - f.at;
+    MoveInsideLimits(f, toBall, glm::length(toBall));
   }
 }
 

@@ -211,7 +211,8 @@ class Player final : public Component {
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
-  void MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall);
+  // toBall: the ball's position less the body's, distanceToBall its length.
+  void MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall);
   // The ball stepState found, or nullptr.
   void Case_Controlling(fb::Ball* b);
   void Case_Oponent_Attack();
