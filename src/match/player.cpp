@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -51,6 +52,15 @@ constexpr ClipEvent kKickEvents[] = {
 };
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+// x == 0 && y == 0 in one integer test: only +0 and -0 equal zero, and they differ in the
+// sign bit alone, which the shift drops.
+bool bothZero(float x, float y) {
+  std::uint32_t a, b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  return ((a | b) << 1) == 0;
+}
 
 }  // namespace
 
@@ -606,7 +616,7 @@ void Player::onLateFrame() {
   if (holder == &gameObject()) measureShot(*b);
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
-  if (q.x == 0 && q.z == 0) return;
+  if (bothZero(q.x, q.z)) return;
   Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
