@@ -602,6 +602,33 @@ TEST_F(PlayerTest, AfterEachFramePlayersStandUprightAtTheirHeightAndWatchTheBall
   EXPECT_EQ(behind.rotation(), Quat(1, 0, 0, 0));  // the ball behind: the head is left alone
 }
 
+// The late step levels a tilt about either axis alone, and leaves a turn about the vertical, even
+// one whose zero tilt terms carry a minus sign, bit for bit as it is.
+TEST_F(PlayerTest, ATiltAboutEitherAxisAloneIsLevelledASignedZeroOneIsNoTilt) {
+  const struct Case {
+    const char* what;
+    Quat turn;
+    bool levelled;
+  } cases[] = {
+      {"pitch alone", glm::angleAxis(glm::radians(10.0f), kRight), true},
+      {"roll alone", glm::angleAxis(glm::radians(-8.0f), kForward), true},
+      {"yaw, tilt terms -0", Quat(0.8f, -0.0f, 0.6f, -0.0f), false},
+  };
+  for (const Case& c : cases) {
+    build({{"H1", kHome, {0, 0, -6}}});
+    player("H1").state = Player_State::CELEBRATION;  // stands still
+    at("H1").setLocalRotation(c.turn);
+    frames(1);
+    const Quat after = at("H1").localRotation();
+    if (c.levelled) {
+      EXPECT_NEAR(at("H1").eulerAngles().x, 0, 1e-3f) << c.what;
+      EXPECT_NEAR(at("H1").eulerAngles().z, 0, 1e-3f) << c.what;
+    } else {
+      EXPECT_TRUE(sameBits(after, c.turn)) << c.what;
+    }
+  }
+}
+
 TEST_F(PlayerTest, GaitAndIdleClipsGoByStamina) {
   struct Case {
     float stamina;
