@@ -77,10 +77,7 @@ bool BodyFrame::worldIsLocal(const Transform& t) {
 
 namespace {
 
-bool unitScale(const Transform& t) {
-  const Vec3 s = t.localScale();
-  return s.x == 1 && s.y == 1 && s.z == 1;
-}
+bool unitScale(const Transform& t) { return isOnes(t.localScale()); }
 
 
 }  // namespace

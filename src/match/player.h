@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,16 @@ class CapsuleCollider;
 class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
+
+// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1.
+inline bool isOnes(Vec3 v) {
+  std::uint32_t x, y, z;
+  std::memcpy(&x, &v.x, sizeof x);
+  std::memcpy(&y, &v.y, sizeof y);
+  std::memcpy(&z, &v.z, sizeof z);
+  constexpr std::uint32_t kOne = 0x3f800000u;
+  return ((x ^ kOne) | (y ^ kOne) | (z ^ kOne)) == 0;
+}
 
 // A body's pose read once for the many questions one step asks of it. At the root, or below a
 // parent at rest at the origin (a team's folder object), the world pose is the local one and is
@@ -47,7 +59,7 @@ struct BodyFrame {
       f.at = t.localPosition();
       f.turn = t.localRotation();
       const Vec3 s = t.localScale();
-      f.direct = s.x == 1 && s.y == 1 && s.z == 1;
+      f.direct = isOnes(s);
     } else {
       f.at = t.position();
       f.turn = t.rotation();
