@@ -618,7 +618,7 @@ void Player::onLateFrame() {
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 
-void Player::followPossession(GameObject* holder) {
+[[gnu::always_inline]] inline void Player::followPossession(GameObject* holder) {
   if (holder != &gameObject()) restoreCapsuleHeight();
   if (!holder || holder->tag != gameObject().tag) {
     initialPosition = originalPosition;
