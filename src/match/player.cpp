@@ -190,13 +190,17 @@ void Player::onFrame() {
   temporallyUnselectable = timeToBeSelectable >= 0;
 }
 
-bool Player::endOfMatch() {
+[[gnu::always_inline]] inline bool Player::endOfMatch() {
   GameObject* coreObject = core.get();
   CoreGame* c = coreObject ? findComponent<CoreGame>(*coreObject) : controller();
   if (!c || !c->end) return false;
-  bool won = (isHuman() && c->score_local > c->score_visiting) || (isComputer() && c->score_visiting > c->score_local);
-  if (won) celebrate(Clip::Win);
+  fullTime(*c);
   return true;
+}
+
+void Player::fullTime(const CoreGame& c) {
+  bool won = (isHuman() && c.score_local > c.score_visiting) || (isComputer() && c.score_visiting > c.score_local);
+  if (won) celebrate(Clip::Win);
 }
 
 void Player::stepState() {

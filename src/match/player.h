@@ -235,9 +235,11 @@ class Player final : public Component {
   void slide();
   void waitForPass();
   void celebrate(Clip clip);
-  bool endOfMatch();
+  // Inline (player.cpp), with the full-time steps out of line: asked every frame.
+  inline bool endOfMatch();
+  [[gnu::noinline]] void fullTime(const CoreGame& c);
   // The ball found once for the late step, or nullptr.
-  void followPossession(GameObject* holder);
+  inline void followPossession(GameObject* holder);  // player.cpp, for its only caller
   void lookAtBall(const BodyFrame& f, fb::Ball* b);
 
   // Shorthands of the movement model.
