@@ -357,7 +357,7 @@ void Player::PlayerComeBack(const BodyFrame& f) {
   runStep(turned, kHomeRunFactor, Speed);
 }
 
-void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
+[[gnu::always_inline]] inline void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
   // normalizedOrZero(toBall), its length being known.
   Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;

@@ -224,7 +224,7 @@ class Player final : public Component {
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
   // toBall: the ball's position less the body's, distanceToBall its length.
-  void MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall);
+  inline void MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall);  // for its only caller
   // The ball stepState found, or nullptr.
   void Case_Controlling(fb::Ball* b);
   void Case_Oponent_Attack();
