@@ -203,7 +203,7 @@ void Player::fullTime(const CoreGame& c) {
   if (won) celebrate(Clip::Win);
 }
 
-void Player::stepState() {
+[[gnu::always_inline]] inline void Player::stepState() {
   fb::Ball* b = ball();
   switch (state) {
     case Player_State::PREPARE_TO_KICK_OFF:

@@ -229,7 +229,7 @@ class Player final : public Component {
   void Case_Controlling(fb::Ball* b);
   void Case_Oponent_Attack();
   bool SomeoneInFront() const;
-  void stepState();
+  inline void stepState();  // player.cpp, for its only caller
   void moveAutomatic(fb::Ball* b);  // the ball stepState found
   void stealBall(fb::Ball* b);
   void slide();
