@@ -326,7 +326,8 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
 BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
   // The side and the frame's step are found before the angle, so that hardly anything is held
   // across the arc cosine's call.
-  const bool toTheRight = f.side(target) > 0;
+  // f.side(target), the way to the target being at hand.
+  const bool toTheRight = (f.direct ? glm::dot(f.right(), toTarget) : f.toLocal(target).x) > 0;
   const float dt = currentDeltaTime();
   // angleBetween(f.forward(), toTarget), the second length being known.
   const Vec3 facing = f.forward();
