@@ -207,11 +207,7 @@ void Player::fullTime(const CoreGame& c) {
   fb::Ball* b = ball();
   switch (state) {
     case Player_State::PREPARE_TO_KICK_OFF:
-      if (b) {
-        Vec3 at = b->transform().position();
-        at.y = transform().position().y;
-        transform().lookAt(at);
-      }
+      if (b) faceLevel(b->transform().position());
       break;
     case Player_State::PASSING:
       smokeOff();
@@ -255,6 +251,20 @@ void Player::fullTime(const CoreGame& c) {
     default:
       break;  // states no rule enters
   }
+}
+
+void Player::faceLevel(Vec3 at) {
+  Transform& t = transform();
+  at.y = t.position().y;
+  // lookAt's turn depends on the point, the body's position and its parent's pose alone, so
+  // while the point is the same and the body's pose version says nothing moved since the last
+  // look, the turn it would set is the one it set then.
+  if (facedValid_ && t.poseVersion() == facedVersion_ && sameBits(at, facedAt_)) return;
+  t.lookAt(at);
+  (void)t.position();  // read clean: only then does the next change show in the version
+  facedAt_ = at;
+  facedVersion_ = t.poseVersion();
+  facedValid_ = true;
 }
 
 void Player::celebrate(Clip clip) {

@@ -235,6 +235,8 @@ class Player final : public Component {
   void slide();
   void waitForPass();
   void celebrate(Clip clip);
+  // Turns to face `at` on the level (at the body's own height), as lookAt.
+  void faceLevel(Vec3 at);
   // Inline (player.cpp), with the full-time steps out of line: asked every frame.
   inline bool endOfMatch();
   [[gnu::noinline]] void fullTime(const CoreGame& c);
@@ -329,6 +331,10 @@ class Player final : public Component {
   mutable uint32_t restParentVersion_ = 0;
   mutable bool restParentAtRest_ = false;
   mutable Animation* animation_ = nullptr;
+  // The point faceLevel last looked at and the body's pose version right after.
+  Vec3 facedAt_{0};
+  uint32_t facedVersion_ = 0;
+  bool facedValid_ = false;
   KeyId shootKey_;
   int shownBarPosition_ = 0;  // the power bar's width before this frame's measure: drawn one pass late
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};

@@ -629,6 +629,34 @@ TEST_F(PlayerTest, ATiltAboutEitherAxisAloneIsLevelledASignedZeroOneIsNoTilt) {
   }
 }
 
+// Before kick-off a player faces the ball on the level; the turn is not worked out again while
+// nothing moved, so whatever moves the ball or the player, or turns the player, must be seen.
+TEST_F(PlayerTest, BeforeKickOffAPlayerKeepsFacingTheBallWhateverMoves) {
+  const struct Case {
+    const char* what;
+    Vec3 ballTo, playerTo;
+    float turnBy;
+  } cases[] = {
+      {"nothing moves", {0, 0.11f, 0}, {3, 0, -6}, 0},
+      {"the ball moves", {-4, 0.11f, 2}, {3, 0, -6}, 0},
+      {"the player moves", {0, 0.11f, 0}, {-5, 0, -3}, 0},
+      {"the player is turned away", {0, 0.11f, 0}, {3, 0, -6}, 120},
+  };
+  for (const Case& c : cases) {
+    build({{"H1", kHome, {3, 0, -6}}});
+    ASSERT_EQ(player("H1").state, Player_State::PREPARE_TO_KICK_OFF) << c.what;
+    frames(1);
+    ball().transform().setPosition(c.ballTo);
+    ball().body()->setVelocity(Vec3(0));
+    at("H1").setPosition(c.playerTo);
+    if (c.turnBy != 0) at("H1").rotate(Vec3(0, c.turnBy, 0));
+    frames(1);
+    Vec3 toBall = ball().transform().position() - at("H1").position();
+    toBall.y = 0;
+    EXPECT_GT(glm::dot(at("H1").forward(), glm::normalize(toBall)), 0.9999f) << c.what;
+  }
+}
+
 TEST_F(PlayerTest, GaitAndIdleClipsGoByStamina) {
   struct Case {
     float stamina;
