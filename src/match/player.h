@@ -207,7 +207,7 @@ class Player final : public Component {
   // The clip's state, or nullptr when the player lacks it. Every frame asks after a clip or
   // two, so the states are kept, and looked up again only when the player has gained clips
   // (a new name may move them all).
-  ClipState* clipState(AnimationPlayer& player, Clip c) const {
+  [[gnu::always_inline]] ClipState* clipState(AnimationPlayer& player, Clip c) const {
     const std::vector<ClipState>& all = player.clips();
     if (&player != statesOf_ || all.data() != statesAt_ || all.size() != statesCount_) findClipStates(player);
     return clipStates_[static_cast<std::size_t>(c)];
@@ -254,7 +254,7 @@ class Player final : public Component {
   void play(Clip clip);
   // Asked for every frame: a clip already playing or fading in is left as it is, as the
   // animation player would leave it and every other clip, without a call.
-  void crossFade(Clip clip) {
+  [[gnu::always_inline]] void crossFade(Clip clip) {
     Animation* a = animation();
     if (!a) return;
     if (const ClipState* c = clipState(a->player(), clip); c && c->enabled() && !c->fadingOut()) return;
