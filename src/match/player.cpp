@@ -175,6 +175,11 @@ void Player::setCapsuleHeight(float h) {
   if (capsule && capsule->height != h) capsule->setHeight(h);
 }
 
+[[gnu::always_inline]] inline void Player::restoreCapsuleHeight() {
+  CapsuleCollider* capsule = capsuleCollider.get();
+  if (capsule && capsule->height != originalCapsuleHeight) capsule->setHeight(originalCapsuleHeight);
+}
+
 // ---- per frame ----
 
 void Player::onFrame() {

@@ -189,7 +189,8 @@ class Player final : public Component {
 
   // Sets the capsule's height only when it changes, since a new height rebuilds the body.
   void setCapsuleHeight(float h);
-  void restoreCapsuleHeight() { setCapsuleHeight(originalCapsuleHeight); }
+  // player.cpp: the late step asks every frame, and the height seldom differs.
+  inline void restoreCapsuleHeight();
   // Components never leave their object, so the sibling found once stays valid.
   Animation* animation() const {
     if (!animation_) animation_ = gameObject().getComponent<Animation>();
