@@ -290,7 +290,7 @@ void Player::glideStep(const BodyFrame& f) {
   f.moveBodyTo(transform(), f.at + actualVelocityPlayer);
 }
 
-void Player::smokeOn() {
+[[gnu::always_inline]] inline void Player::smokeOn() {
   ParticleSystem* s = smoke.get();
   if (s && !s->isPlaying()) s->Play();
 }

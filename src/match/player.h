@@ -250,7 +250,7 @@ class Player final : public Component {
   // A step along the frame's forward: the frame is the body's as it stands.
   void runStep(const BodyFrame& f, float factor, float speed);
   void glideStep(const BodyFrame& f);
-  void smokeOn();
+  inline void smokeOn();  // player.cpp
   void smokeOff();
   void play(Clip clip);
   // Asked for every frame: a clip already playing or fading in is left as it is, as the
