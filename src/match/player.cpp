@@ -387,7 +387,8 @@ void Player::PlayerComeBack(const BodyFrame& f) {
   if (!hold) {
     if (f.direct) {
       toTarget = leash - f.at;
-      reach = glm::length(toTarget);
+      // glm::length, written out: the compiler kept it out of line here.
+      reach = std::sqrt(glm::dot(toTarget, toTarget));
       hold = reach < 1.5f;
     } else {
       Vec3 offset = f.toLocal(leash);
