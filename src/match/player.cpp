@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "match/ball.h"
 #include "match/core_game.h"
@@ -52,6 +53,15 @@ constexpr ClipEvent kKickEvents[] = {
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
+// x == 0 && y == 0 in one integer test: only +0 and -0 equal zero, and they differ in the
+// sign bit alone, which the shift drops.
+bool bothZero(float x, float y) {
+  std::uint32_t a, b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  return ((a | b) << 1) == 0;
+}
+
 }  // namespace
 
 bool BodyFrame::worldIsLocal(const Transform& t) {
@@ -67,10 +77,7 @@ bool BodyFrame::worldIsLocal(const Transform& t) {
 
 namespace {
 
-bool unitScale(const Transform& t) {
-  const Vec3 s = t.localScale();
-  return s.x == 1 && s.y == 1 && s.z == 1;
-}
+bool unitScale(const Transform& t) { return isOnes(t.localScale()); }
 
 
 }  // namespace
@@ -168,6 +175,11 @@ void Player::setCapsuleHeight(float h) {
   if (capsule && capsule->height != h) capsule->setHeight(h);
 }
 
+[[gnu::always_inline]] inline void Player::restoreCapsuleHeight() {
+  CapsuleCollider* capsule = capsuleCollider.get();
+  if (capsule && capsule->height != originalCapsuleHeight) capsule->setHeight(originalCapsuleHeight);
+}
+
 // ---- per frame ----
 
 void Player::onFrame() {
@@ -175,8 +187,7 @@ void Player::onFrame() {
   float dt = currentDeltaTime();
   currentAcceleration = std::clamp(currentAcceleration - dt, 0.0f, 1.0f);
   if (Animation* a = animation())
-    if (ClipState* run = a->player().clip(clipId(a->player(), Clip::Running)))
-      run->setSpeed(currentAcceleration + 0.7f);
+    if (ClipState* run = clipState(a->player(), Clip::Running)) run->setSpeed(currentAcceleration + 0.7f);
   if (currentAcceleration < 0.1f) stamina += 0.09f * dt;
   stamina = std::clamp(stamina, 0.3f, 1.0f);
   stepState();
@@ -184,24 +195,24 @@ void Player::onFrame() {
   temporallyUnselectable = timeToBeSelectable >= 0;
 }
 
-bool Player::endOfMatch() {
+[[gnu::always_inline]] inline bool Player::endOfMatch() {
   GameObject* coreObject = core.get();
   CoreGame* c = coreObject ? findComponent<CoreGame>(*coreObject) : controller();
   if (!c || !c->end) return false;
-  bool won = (isHuman() && c->score_local > c->score_visiting) || (isComputer() && c->score_visiting > c->score_local);
-  if (won) celebrate(Clip::Win);
+  fullTime(*c);
   return true;
 }
 
-void Player::stepState() {
+void Player::fullTime(const CoreGame& c) {
+  bool won = (isHuman() && c.score_local > c.score_visiting) || (isComputer() && c.score_visiting > c.score_local);
+  if (won) celebrate(Clip::Win);
+}
+
+[[gnu::always_inline]] inline void Player::stepState() {
   fb::Ball* b = ball();
   switch (state) {
     case Player_State::PREPARE_TO_KICK_OFF:
-      if (b) {
-        Vec3 at = b->transform().position();
-        at.y = transform().position().y;
-        transform().lookAt(at);
-      }
+      if (b) faceLevel(b->transform().position());
       break;
     case Player_State::PASSING:
       smokeOff();
@@ -247,6 +258,20 @@ void Player::stepState() {
   }
 }
 
+void Player::faceLevel(Vec3 at) {
+  Transform& t = transform();
+  at.y = t.position().y;
+  // lookAt's turn depends on the point, the body's position and its parent's pose alone, so
+  // while the point is the same and the body's pose version says nothing moved since the last
+  // look, the turn it would set is the one it set then.
+  if (facedValid_ && t.poseVersion() == facedVersion_ && sameBits(at, facedAt_)) return;
+  t.lookAt(at);
+  (void)t.position();  // read clean: only then does the next change show in the version
+  facedAt_ = at;
+  facedVersion_ = t.poseVersion();
+  facedValid_ = true;
+}
+
 void Player::celebrate(Clip clip) {
   smokeOff();
   play(clip);
@@ -265,7 +290,7 @@ void Player::glideStep(const BodyFrame& f) {
   f.moveBodyTo(transform(), f.at + actualVelocityPlayer);
 }
 
-void Player::smokeOn() {
+[[gnu::always_inline]] inline void Player::smokeOn() {
   ParticleSystem* s = smoke.get();
   if (s && !s->isPlaying()) s->Play();
 }
@@ -283,20 +308,14 @@ void Player::play(Clip clip) {
   if (Animation* a = animation()) a->player().play(clipId(a->player(), clip));
 }
 
-void Player::crossFade(Clip clip) {
-  Animation* a = animation();
-  if (!a) return;
-  AnimationPlayer& p = a->player();
-  const ClipId id = clipId(p, clip);
-  // The usual case, asked every frame: the clip is already playing or fading in, and the
-  // player would leave it and every other clip as they are.
-  if (const ClipState* c = p.clip(id); c && c->enabled() && !c->fadingOut()) return;
-  p.crossFade(id);
-}
+void Player::startCrossFade(AnimationPlayer& player, Clip clip) { player.crossFade(clipId(player, clip)); }
 
-bool Player::isPlaying(Clip clip) const {
-  const Animation* a = animation();
-  return a && a->player().isPlaying(clipId(a->player(), clip));
+void Player::findClipStates(AnimationPlayer& player) const {
+  statesOf_ = &player;
+  statesAt_ = player.clips().data();
+  statesCount_ = player.clips().size();
+  for (std::size_t i = 0; i < clipStates_.size(); ++i)
+    clipStates_[i] = player.clip(clipId(player, static_cast<Clip>(i)));
 }
 
 void Player::playSound(const std::string& clip) {
@@ -315,13 +334,26 @@ bool Player::bodyWorldIsLocalAgain(const Transform* p) const {
 BodyFrame Player::TurnControlPlayer(Vec3 target) { return TurnControlPlayer(body(), target); }
 
 BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
-  Transform& t = transform();
-  float a = 0.25f * angleBetween(f.forward(), target - f.at);
+  const Vec3 toTarget = target - f.at;
+  return turnToward(f, target, toTarget, glm::length(toTarget));
+}
+
+BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
+  // The side and the frame's step are found before the angle, so that hardly anything is held
+  // across the arc cosine's call.
+  // f.side(target), the way to the target being at hand.
+  const bool toTheRight = (f.direct ? glm::dot(f.right(), toTarget) : f.toLocal(target).x) > 0;
+  const float dt = currentDeltaTime();
+  // angleBetween(f.forward(), toTarget), the second length being known.
+  const Vec3 facing = f.forward();
+  const float d = glm::length(facing) * reach;
+  const float angle =
+      d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
+  float a = 0.25f * angle;
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
-  float turn = a * currentDeltaTime() * 15.0f;
-  bool toTheRight = f.side(target) > 0;
-  return f.turnedTo(BodyFrame::yaw(t, toTheRight ? turn : -turn));
+  float turn = a * dt * 15.0f;
+  return f.turnedTo(BodyFrame::yaw(transform(), toTheRight ? turn : -turn));
 }
 
 void Player::SelectWalkOrPlay(float a) {
@@ -341,21 +373,29 @@ void Player::PlayerComeBack(const BodyFrame& f) {
   runStep(turned, kHomeRunFactor, Speed);
 }
 
-void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall) {
-  Vec3 towardBall = normalizedOrZero(ballAt - f.at);
+[[gnu::always_inline]] inline void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
+  // normalizedOrZero(toBall), its length being known.
+  Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
   Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
   // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
   // scale the way to the leash point is as long in the body's frame as in the world's, and the
   // point need not go into the body's frame and back.
   bool hold = distanceToBall <= 5.0f;
   Vec3 target = leash;
+  Vec3 toTarget{0};
+  float reach = 0;
   if (!hold) {
     if (f.direct) {
-      hold = glm::length(leash - f.at) < 1.5f;
+      toTarget = leash - f.at;
+      // glm::length, written out: the compiler kept it out of line here.
+      reach = std::sqrt(glm::dot(toTarget, toTarget));
+      hold = reach < 1.5f;
     } else {
       Vec3 offset = f.toLocal(leash);
       hold = glm::length(offset) < 1.5f;
       target = f.toWorld(offset);
+      toTarget = target - f.at;
+      reach = glm::length(toTarget);
     }
   }
   if (hold) {
@@ -369,7 +409,7 @@ void Player::MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToB
     return;
   }
   // Neither the smoke nor the clips move the body: the turned frame holds for the run.
-  const BodyFrame turned = TurnControlPlayer(f, target);
+  const BodyFrame turned = turnToward(f, target, toTarget, reach);
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
@@ -438,8 +478,10 @@ void Player::moveAutomatic(fb::Ball* b) {
   if (glm::length(f.at - initialPosition) > maxDistanceFromPosition) {
     PlayerComeBack(f);
   } else if (b) {
-    const Vec3 ballAt = b->transform().position();
-    MoveInsideLimits(f, ballAt, glm::length(f.at - ballAt));
+    // The way to the ball is as long as the way back from it, bit for bit: a - b is -(b - a)
+    // exactly, and the squares match.
+    const Vec3 toBall = b->transform().position() - f.at;
+    MoveInsideLimits(f, toBall, glm::length(toBall));
   }
 }
 
@@ -540,7 +582,7 @@ void Player::Case_Oponent_Attack() {
 void Player::slide() {
   smokeOn();
   Animation* a = animation();
-  ClipState* clip = a ? a->player().clip(clipId(Clip::Tackle)) : nullptr;
+  ClipState* clip = a ? clipState(a->player(), Clip::Tackle) : nullptr;
   if (clip && clip->enabled()) {
     Transform& t = transform();
     float push = std::clamp(currentAcceleration, 0.5f, 1.0f) * 10.0f * currentDeltaTime() * (1.0f - clip->normalizedTime());
@@ -592,12 +634,12 @@ void Player::onLateFrame() {
   if (holder == &gameObject()) measureShot(*b);
   // A turn about the vertical alone (the usual case: players only ever yaw) has zero pitch and
   // roll exactly, so its angles need not be worked out to know nothing is to be levelled.
-  if (q.x == 0 && q.z == 0) return;
+  if (bothZero(q.x, q.z)) return;
   Vec3 e = eulerFromQuat(q);
   if (e.x != 0 || e.z != 0) t.setEulerAngles({0, e.y, 0});
 }
 
-void Player::followPossession(GameObject* holder) {
+[[gnu::always_inline]] inline void Player::followPossession(GameObject* holder) {
   if (holder != &gameObject()) restoreCapsuleHeight();
   if (!holder || holder->tag != gameObject().tag) {
     initialPosition = originalPosition;

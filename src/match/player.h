@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,16 @@ class CapsuleCollider;
 class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
+
+// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1.
+inline bool isOnes(Vec3 v) {
+  std::uint32_t x, y, z;
+  std::memcpy(&x, &v.x, sizeof x);
+  std::memcpy(&y, &v.y, sizeof y);
+  std::memcpy(&z, &v.z, sizeof z);
+  constexpr std::uint32_t kOne = 0x3f800000u;
+  return ((x ^ kOne) | (y ^ kOne) | (z ^ kOne)) == 0;
+}
 
 // A body's pose read once for the many questions one step asks of it. At the root, or below a
 // parent at rest at the origin (a team's folder object), the world pose is the local one and is
@@ -47,7 +59,7 @@ struct BodyFrame {
       f.at = t.localPosition();
       f.turn = t.localRotation();
       const Vec3 s = t.localScale();
-      f.direct = s.x == 1 && s.y == 1 && s.z == 1;
+      f.direct = isOnes(s);
     } else {
       f.at = t.position();
       f.turn = t.rotation();
@@ -177,7 +189,8 @@ class Player final : public Component {
 
   // Sets the capsule's height only when it changes, since a new height rebuilds the body.
   void setCapsuleHeight(float h);
-  void restoreCapsuleHeight() { setCapsuleHeight(originalCapsuleHeight); }
+  // player.cpp: the late step asks every frame, and the height seldom differs.
+  inline void restoreCapsuleHeight();
   // Components never leave their object, so the sibling found once stays valid.
   Animation* animation() const {
     if (!animation_) animation_ = gameObject().getComponent<Animation>();
@@ -192,28 +205,44 @@ class Player final : public Component {
   ClipId clipId(Clip c) const;
   // The same, with the player already at hand.
   ClipId clipId(const AnimationPlayer& player, Clip c) const { return clipIds_(player, static_cast<std::size_t>(c)); }
+  // The clip's state, or nullptr when the player lacks it. Every frame asks after a clip or
+  // two, so the states are kept, and looked up again only when the player has gained clips
+  // (a new name may move them all).
+  [[gnu::always_inline]] ClipState* clipState(AnimationPlayer& player, Clip c) const {
+    const std::vector<ClipState>& all = player.clips();
+    if (&player != statesOf_ || all.data() != statesAt_ || all.size() != statesCount_) findClipStates(player);
+    return clipStates_[static_cast<std::size_t>(c)];
+  }
+  void findClipStates(AnimationPlayer& player) const;
 
   // Steps of the state machine.
   // Both return the body's frame after the turn.
   BodyFrame TurnControlPlayer(Vec3 target);
   BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target);
+  // The same, with target - f.at and its length at hand.
+  BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach);
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
-  void MoveInsideLimits(const BodyFrame& f, Vec3 ballAt, float distanceToBall);
+  // toBall: the ball's position less the body's, distanceToBall its length.
+  inline void MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall);  // for its only caller
   // The ball stepState found, or nullptr.
   void Case_Controlling(fb::Ball* b);
   void Case_Oponent_Attack();
   bool SomeoneInFront() const;
-  void stepState();
+  inline void stepState();  // player.cpp, for its only caller
   void moveAutomatic(fb::Ball* b);  // the ball stepState found
   void stealBall(fb::Ball* b);
   void slide();
   void waitForPass();
   void celebrate(Clip clip);
-  bool endOfMatch();
+  // Turns to face `at` on the level (at the body's own height), as lookAt.
+  void faceLevel(Vec3 at);
+  // Inline (player.cpp), with the full-time steps out of line: asked every frame.
+  inline bool endOfMatch();
+  [[gnu::noinline]] void fullTime(const CoreGame& c);
   // The ball found once for the late step, or nullptr.
-  void followPossession(GameObject* holder);
+  inline void followPossession(GameObject* holder);  // player.cpp, for its only caller
   void lookAtBall(const BodyFrame& f, fb::Ball* b);
 
   // Shorthands of the movement model.
@@ -221,11 +250,23 @@ class Player final : public Component {
   // A step along the frame's forward: the frame is the body's as it stands.
   void runStep(const BodyFrame& f, float factor, float speed);
   void glideStep(const BodyFrame& f);
-  void smokeOn();
+  inline void smokeOn();  // player.cpp
   void smokeOff();
   void play(Clip clip);
-  void crossFade(Clip clip);
-  bool isPlaying(Clip clip) const;
+  // Asked for every frame: a clip already playing or fading in is left as it is, as the
+  // animation player would leave it and every other clip, without a call.
+  [[gnu::always_inline]] void crossFade(Clip clip) {
+    Animation* a = animation();
+    if (!a) return;
+    if (const ClipState* c = clipState(a->player(), clip); c && c->enabled() && !c->fadingOut()) return;
+    startCrossFade(a->player(), clip);
+  }
+  [[gnu::noinline]] void startCrossFade(AnimationPlayer& player, Clip clip);
+  bool isPlaying(Clip clip) const {
+    Animation* a = animation();
+    const ClipState* c = a ? clipState(a->player(), clip) : nullptr;
+    return c && c->enabled();
+  }
   void playSound(const std::string& clip);
 
   // Contacts and bars (player_actions.cpp).
@@ -291,9 +332,17 @@ class Player final : public Component {
   mutable uint32_t restParentVersion_ = 0;
   mutable bool restParentAtRest_ = false;
   mutable Animation* animation_ = nullptr;
+  // The point faceLevel last looked at and the body's pose version right after.
+  Vec3 facedAt_{0};
+  uint32_t facedVersion_ = 0;
+  bool facedValid_ = false;
   KeyId shootKey_;
   int shownBarPosition_ = 0;  // the power bar's width before this frame's measure: drawn one pass late
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
+  mutable const AnimationPlayer* statesOf_ = nullptr;
+  mutable const ClipState* statesAt_ = nullptr;
+  mutable std::size_t statesCount_ = 0;
+  mutable std::array<ClipState*, static_cast<std::size_t>(Clip::Count)> clipStates_{};
 };
 
 void registerPlayer();

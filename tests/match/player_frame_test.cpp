@@ -4,6 +4,9 @@
 // must agree with the transform's own answer, and fall back to it where it does not hold.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "match/ball.h"
 #include "match/player.h"
 #include "support/test_world.h"
@@ -85,6 +88,16 @@ TEST_F(PlayerFrameTest, TheBodyFrameAnswersAsTheTransformDoes) {
 
 // A step turns the body and then runs from the frame the turn hands back, without reading the
 // body again: that frame must be the one a fresh read gives, bit for bit.
+// The unit-scale test reads bits: it must agree with comparing each float with 1.
+TEST(PlayerFrameScale, TheBitTestForAUnitScaleAgreesWithTheFloatCompares) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float justOver = std::nextafter(1.0f, 2.0f);
+  const Vec3 scales[] = {{1, 1, 1},   {1, 1, -1},      {-1, 1, 1},  {1, justOver, 1},
+                         {0, 0, 0},   {-0.0f, 1, 1},   {1, nan, 1}, {2, 2, 2}};
+  for (Vec3 s : scales)
+    EXPECT_EQ(isOnes(s), s.x == 1 && s.y == 1 && s.z == 1) << s.x << " " << s.y << " " << s.z;
+}
+
 TEST_F(PlayerFrameTest, TheFrameAfterATurnIsTheBodyReadAfresh) {
   const float turns[] = {0.0f, 0.37f, -12.5f, 179.0f};
   for (const FramePose& c : kFramePoses) {

@@ -602,6 +602,61 @@ TEST_F(PlayerTest, AfterEachFramePlayersStandUprightAtTheirHeightAndWatchTheBall
   EXPECT_EQ(behind.rotation(), Quat(1, 0, 0, 0));  // the ball behind: the head is left alone
 }
 
+// The late step levels a tilt about either axis alone, and leaves a turn about the vertical, even
+// one whose zero tilt terms carry a minus sign, bit for bit as it is.
+TEST_F(PlayerTest, ATiltAboutEitherAxisAloneIsLevelledASignedZeroOneIsNoTilt) {
+  const struct Case {
+    const char* what;
+    Quat turn;
+    bool levelled;
+  } cases[] = {
+      {"pitch alone", glm::angleAxis(glm::radians(10.0f), kRight), true},
+      {"roll alone", glm::angleAxis(glm::radians(-8.0f), kForward), true},
+      {"yaw, tilt terms -0", Quat(0.8f, -0.0f, 0.6f, -0.0f), false},
+  };
+  for (const Case& c : cases) {
+    build({{"H1", kHome, {0, 0, -6}}});
+    player("H1").state = Player_State::CELEBRATION;  // stands still
+    at("H1").setLocalRotation(c.turn);
+    frames(1);
+    const Quat after = at("H1").localRotation();
+    if (c.levelled) {
+      EXPECT_NEAR(at("H1").eulerAngles().x, 0, 1e-3f) << c.what;
+      EXPECT_NEAR(at("H1").eulerAngles().z, 0, 1e-3f) << c.what;
+    } else {
+      EXPECT_TRUE(sameBits(after, c.turn)) << c.what;
+    }
+  }
+}
+
+// Before kick-off a player faces the ball on the level; the turn is not worked out again while
+// nothing moved, so whatever moves the ball or the player, or turns the player, must be seen.
+TEST_F(PlayerTest, BeforeKickOffAPlayerKeepsFacingTheBallWhateverMoves) {
+  const struct Case {
+    const char* what;
+    Vec3 ballTo, playerTo;
+    float turnBy;
+  } cases[] = {
+      {"nothing moves", {0, 0.11f, 0}, {3, 0, -6}, 0},
+      {"the ball moves", {-4, 0.11f, 2}, {3, 0, -6}, 0},
+      {"the player moves", {0, 0.11f, 0}, {-5, 0, -3}, 0},
+      {"the player is turned away", {0, 0.11f, 0}, {3, 0, -6}, 120},
+  };
+  for (const Case& c : cases) {
+    build({{"H1", kHome, {3, 0, -6}}});
+    ASSERT_EQ(player("H1").state, Player_State::PREPARE_TO_KICK_OFF) << c.what;
+    frames(1);
+    ball().transform().setPosition(c.ballTo);
+    ball().body()->setVelocity(Vec3(0));
+    at("H1").setPosition(c.playerTo);
+    if (c.turnBy != 0) at("H1").rotate(Vec3(0, c.turnBy, 0));
+    frames(1);
+    Vec3 toBall = ball().transform().position() - at("H1").position();
+    toBall.y = 0;
+    EXPECT_GT(glm::dot(at("H1").forward(), glm::normalize(toBall)), 0.9999f) << c.what;
+  }
+}
+
 TEST_F(PlayerTest, GaitAndIdleClipsGoByStamina) {
   struct Case {
     float stamina;
@@ -631,6 +686,27 @@ TEST_F(PlayerTest, AGaitAskedForAgainWhileFadingOutFadesBackIn) {
   player("H1").stamina = 0.55f;
   frames(1);
   EXPECT_EQ(clip("H1"), "running");
+}
+
+// The player keeps its clips' states between frames; clips added to its animation later (which
+// may move every state) must not leave it stepping stale ones.
+TEST_F(PlayerTest, ClipsAddedLaterLeaveTheGaitAndItsPaceOnTheRightClips) {
+  build({{"H1", kHome, {0, 0, -15}}});
+  Player& p = player("H1");
+  p.state = Player_State::MOVE_AUTOMATIC;
+  p.stamina = 0.55f;
+  frames(20);
+  ASSERT_EQ(clip("H1"), "running");
+  AnimationPlayer& anim = p.animation()->player();
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(anim.addClip("extra" + std::to_string(i), 1.0f));
+  ASSERT_NE(anim.clip("running")->speed(), 0.7f);
+  p.stamina = 0.45f;
+  frames(2);
+  EXPECT_EQ(clip("H1"), "runtired");
+  // From a standstill the running clip's pace is its slowest.
+  p.currentAcceleration = 0;
+  frames(1);
+  EXPECT_EQ(anim.clip("running")->speed(), 0.7f);
 }
 
 TEST_F(PlayerTest, AtFullTimeOnlyTheWinnersCelebrateAndEverybodyStops) {
