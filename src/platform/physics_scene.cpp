@@ -356,8 +356,13 @@ void PhysicsScene::rebuildOwn(Collider& c) {
 
 void PhysicsScene::syncBeforeStep() {
   // The moved bodies' poses go to the world in one call, in the order they are found; a teleport
-  // hands over the ones before it first.
-  poses_.clear();
+  // hands over the ones before it first. The buffers hold every body that could move, so the
+  // walks write by index.
+  const size_t most = bodies_.size() + carried_.size() + (sceneryMoved_ ? scenery_.size() : 0);
+  if (poses_.size() < most) poses_.resize(most);
+  if (posed_.size() < most) posed_.resize(most);
+  BodyPose* poses = poses_.data();
+  size_t n = 0;
   for (Rigidbody* rb : bodies_) {
     if (!rb->body_) continue;
     const Transform& t = rb->transform();
@@ -372,21 +377,21 @@ void PhysicsScene::syncBeforeStep() {
         glm::length(p - rb->lastPos_) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
       // that would fire the ball across the pitch.
-      world_->setTransforms(poses_.data(), poses_.size());
-      poses_.clear();
+      world_->setTransforms(poses, n);
+      n = 0;
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
     } else if (p != rb->lastPos_ || q != rb->lastRot_) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
-      poses_.push_back({rb->body_, p, q});
+      poses[n++] = {rb->body_, p, q};
     }
     rb->lastPos_ = p;
     rb->lastRot_ = q;
   }
-  size_t bodyPoses = poses_.size();
-  posed_.clear();
-  auto follow = [this](std::vector<Ref<Collider>>& list) {
+  const size_t bodyPoses = n;
+  Collider** posed = posed_.data();
+  auto follow = [&](std::vector<Ref<Collider>>& list) {
     for (const Ref<Collider>& r : list) {
       Collider* c = r.get();
       if (!c || !c->ownBody_) continue;
@@ -396,8 +401,8 @@ void PhysicsScene::syncBeforeStep() {
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
       if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
-        poses_.push_back({c->ownBody_, p, q});
-        posed_.push_back(c);
+        posed[n - bodyPoses] = c;
+        poses[n++] = {c->ownBody_, p, q};
       }
     }
   };
@@ -406,11 +411,9 @@ void PhysicsScene::syncBeforeStep() {
     sceneryMoved_ = false;
     follow(scenery_);
   }
-  world_->setTransforms(poses_.data(), poses_.size());
-  for (size_t i = 0; i < posed_.size(); ++i) {
-    const BodyPose& pose = poses_[bodyPoses + i];
-    if (pose.placed) posed_[i]->syncedPosition_ = pose.position;
-  }
+  world_->setTransforms(poses, n);
+  for (size_t i = bodyPoses; i < n; ++i)
+    if (poses[i].placed) posed[i - bodyPoses]->syncedPosition_ = poses[i].position;
 }
 
 void PhysicsScene::syncAfterStep() {
