@@ -413,7 +413,10 @@ bool GoalKeeper::standAtYaw(Transform& self, float yaw) {
   const float half = glm::radians(yaw) * 0.5f;
   const float s = std::sin(half), c = std::cos(half);
   if (!(s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c))) return false;
-  self.setLocalRotation(glm::normalize(Quat(c, 0.0f, s, 0.0f)));
+  // glm::normalize written out for a turn whose x and z are +0: its dot product's zero terms
+  // add nothing, its length is never 0 here, and +0 times the positive inverse stays +0.
+  const float inverse = 1.0f / std::sqrt(c * c + s * s);
+  self.setLocalRotation(Quat(c * inverse, 0.0f, s * inverse, 0.0f));
   return true;
 }
 

@@ -672,6 +672,25 @@ TEST_F(GoalKeeperTest, TheOwnUprightTurnIsSetEulerAnglesToTheBit) {
   }
 }
 
+// The same over a sweep of yaws, each upright and with small tilts: the late step's own turn
+// (its normalising written out) must be setEulerAngles's to the bit.
+TEST_F(GoalKeeperTest, TheOwnUprightTurnMatchesSetEulerAnglesOverASweep) {
+  GoalKeeper& gk = home();
+  Transform& self = gk.transform();
+  Transform& twin = engine->scene()->createObject("SweepTwin").transform;
+  gk.state = GoalKeeper_State::SAQUE_PUERTA;  // the frame step leaves the pose alone
+  self.setParent(nullptr, false);
+  const Vec2 tilts[] = {{0, 0}, {0.01f, 0}, {0, -0.3f}, {1.5f, 2}};
+  for (Vec2 tilt : tilts)
+    for (float yaw = -400; yaw < 400; yaw += 3.7f) {
+      self.setLocalEulerAngles({tilt.x, yaw, tilt.y});
+      twin.setLocalRotation(self.localRotation());
+      frames(1);
+      twin.setEulerAngles({0, GoalKeeper::uprightYaw(twin.rotation()), 0});
+      EXPECT_TRUE(sameBits(self.localRotation(), twin.localRotation())) << yaw << " " << tilt.x << " " << tilt.y;
+    }
+}
+
 // The late step stands the keeper up at the yaw of its euler angles, read without the pitch
 // and roll it discards: the same bits, also near the straight up and down where the yaw is
 // read from another pair of the matrix.
