@@ -104,8 +104,14 @@ PhysicsWorld* worldOf(const Component& c) {
 }
 }  // namespace
 
+void Rigidbody::setKinematicField(bool k) {
+  kinematic_ = k;
+  if (listed_) scene().physics().kindChanged();
+}
+
 void Rigidbody::setKinematic(bool k) {
   kinematic_ = k;
+  if (listed_) scene().physics().kindChanged();
   if (PhysicsWorld* w = worldOf(*this); body_) w->setKinematic(body_, k);
 }
 Vec3 Rigidbody::velocity() const {
@@ -163,6 +169,7 @@ PhysicsScene::~PhysicsScene() = default;
 void PhysicsScene::addRigidbody(Rigidbody& rb) {
   if (!rb.listed_) bodies_.push_back(&rb);
   rb.listed_ = true;
+  dynamicStale_ = true;
   addUnique(dirtyBodies_, &rb);
   // Colliders below it that were scenery until now become parts of this body.
   std::vector<Collider*> below;
@@ -182,6 +189,7 @@ void PhysicsScene::removeRigidbody(Rigidbody& rb) {
   rb.parts_.clear();
   if (rb.listed_) bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &rb));
   rb.listed_ = false;
+  dynamicStale_ = true;
   eraseRef(dirtyBodies_, &rb);
 }
 
@@ -417,7 +425,13 @@ void PhysicsScene::syncBeforeStep() {
 }
 
 void PhysicsScene::syncAfterStep() {
-  for (Rigidbody* rb : bodies_) {
+  if (dynamicStale_) {
+    dynamicStale_ = false;
+    dynamic_.clear();
+    for (Rigidbody* rb : bodies_)
+      if (!rb->kinematic_) dynamic_.push_back(rb);
+  }
+  for (Rigidbody* rb : dynamic_) {
     // Bodies Bullet did not move (asleep, kinematic) still hold the pose their transform has.
     Vec3 p;
     Quat q;

@@ -81,6 +81,23 @@ TEST_F(PhysicsSceneTest, HiddenCollidersLeaveTheWorldAndSwitchingToKinematicHold
   EXPECT_LT(obj("Ball").transform.position().y, 0.0f);  // falls through where the ground was
 }
 
+// The step reads back only the bodies that were dynamic at its last look: one made dynamic
+// after the first steps, or added then, must be read back too.
+TEST_F(PhysicsSceneTest, ABodyMadeDynamicOrAddedLateIsMovedByTheStep) {
+  Scene& scene = load(kPhysicsPitch);
+  frames(2);
+  obj("Ground").setActive(false);
+  Rigidbody& runner = comp<Rigidbody>("Runner");
+  runner.setKinematic(false);
+  runner.setUseGravity(true);
+  frames(20);
+  EXPECT_LT(obj("Runner").transform.position().y, -0.2f);
+  GameObject& board = obj("Board");
+  scene.addComponent<Rigidbody>(board, "Rigidbody");
+  frames(20);
+  EXPECT_LT(board.transform.position().y, 0.3f);
+}
+
 TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
   load(R"({"objects": [
     {"name": "Ball", "position": [0, 0.5, 0], "components": [
