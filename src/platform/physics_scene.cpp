@@ -524,12 +524,14 @@ void PhysicsScene::dispatch() {
     if (!a || !b) continue;
     Ref<Collider> ra = a, rbr = b;
     bool start = e.phase == ContactPhase::Start;
-    if (gatherSide(*a, kHookContact, scratch_)) {
+    // Only the components whose type has this phase's callback are gathered.
+    unsigned hook = start ? kHookContactStart : kHookContactStay;
+    if (gatherSide(*a, hook, scratch_)) {
       Collision toA = describe(*b, e, false);
       for (Component* c : scratch_) start ? c->onContactStart(toA) : c->onContactStay(toA);
       if (!ra || !rbr) continue;
     }
-    if (gatherSide(*b, kHookContact, scratch_)) {
+    if (gatherSide(*b, hook, scratch_)) {
       Collision toB = describe(*a, e, true);
       for (Component* c : scratch_) start ? c->onContactStart(toB) : c->onContactStay(toB);
     }
