@@ -104,8 +104,14 @@ PhysicsWorld* worldOf(const Component& c) {
 }
 }  // namespace
 
+void Rigidbody::setKinematicField(bool k) {
+  kinematic_ = k;
+  if (listed_) scene().physics().kindChanged();
+}
+
 void Rigidbody::setKinematic(bool k) {
   kinematic_ = k;
+  if (listed_) scene().physics().kindChanged();
   if (PhysicsWorld* w = worldOf(*this); body_) w->setKinematic(body_, k);
 }
 Vec3 Rigidbody::velocity() const {
@@ -163,6 +169,7 @@ PhysicsScene::~PhysicsScene() = default;
 void PhysicsScene::addRigidbody(Rigidbody& rb) {
   if (!rb.listed_) bodies_.push_back(&rb);
   rb.listed_ = true;
+  dynamicStale_ = true;
   addUnique(dirtyBodies_, &rb);
   // Colliders below it that were scenery until now become parts of this body.
   std::vector<Collider*> below;
@@ -182,6 +189,7 @@ void PhysicsScene::removeRigidbody(Rigidbody& rb) {
   rb.parts_.clear();
   if (rb.listed_) bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &rb));
   rb.listed_ = false;
+  dynamicStale_ = true;
   eraseRef(dirtyBodies_, &rb);
 }
 
@@ -417,7 +425,13 @@ void PhysicsScene::syncBeforeStep() {
 }
 
 void PhysicsScene::syncAfterStep() {
-  for (Rigidbody* rb : bodies_) {
+  if (dynamicStale_) {
+    dynamicStale_ = false;
+    dynamic_.clear();
+    for (Rigidbody* rb : bodies_)
+      if (!rb->kinematic_) dynamic_.push_back(rb);
+  }
+  for (Rigidbody* rb : dynamic_) {
     // Bodies Bullet did not move (asleep, kinematic) still hold the pose their transform has.
     Vec3 p;
     Quat q;
@@ -510,12 +524,14 @@ void PhysicsScene::dispatch() {
     if (!a || !b) continue;
     Ref<Collider> ra = a, rbr = b;
     bool start = e.phase == ContactPhase::Start;
-    if (gatherSide(*a, kHookContact, scratch_)) {
+    // Only the components whose type has this phase's callback are gathered.
+    unsigned hook = start ? kHookContactStart : kHookContactStay;
+    if (gatherSide(*a, hook, scratch_)) {
       Collision toA = describe(*b, e, false);
       for (Component* c : scratch_) start ? c->onContactStart(toA) : c->onContactStay(toA);
       if (!ra || !rbr) continue;
     }
-    if (gatherSide(*b, kHookContact, scratch_)) {
+    if (gatherSide(*b, hook, scratch_)) {
       Collision toB = describe(*a, e, true);
       for (Component* c : scratch_) start ? c->onContactStart(toB) : c->onContactStay(toB);
     }

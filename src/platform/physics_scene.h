@@ -113,7 +113,7 @@ class Rigidbody : public Component {
   void setMass(float m);
   void setDrag(float d);
   void setUseGravity(bool g);
-  void setKinematicField(bool k) { kinematic_ = k; }
+  void setKinematicField(bool k);
 
  private:
   friend class PhysicsScene;
@@ -152,6 +152,8 @@ class PhysicsScene {
   // between a collider and the body it belonged to): colliders keep their body until then.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void hierarchyChanged() { ++hierarchyVersion_; }
+  // A listed body changed kind.
+  void kindChanged() { dynamicStale_ = true; }
 
  private:
   void rebuildBody(Rigidbody& rb);
@@ -168,6 +170,11 @@ class PhysicsScene {
   // Walked twice a step, so plain pointers: a body leaves the list when disabled, or at the latest
   // when destroyed.
   std::vector<Rigidbody*> bodies_;
+  // The bodies that were dynamic when it was last made, in the order of bodies_: the only ones
+  // Bullet moves, so the only ones the step reads back. Made again before that read after a body
+  // joined, left or changed kind.
+  std::vector<Rigidbody*> dynamic_;
+  bool dynamicStale_ = true;
   // Own bodies: scenery (static) is looked at only after one of them moved; triggers carried by
   // a body follow it and are looked at every step.
   std::vector<Ref<Collider>> scenery_;

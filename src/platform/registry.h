@@ -51,8 +51,10 @@ enum HookBits : unsigned {
   kHookPhysics = 4,
   kHookAnimate = 8,
   kHookGui = 16,
-  kHookContact = 32,  // onContactStart or onContactStay
+  kHookContactStart = 32,
   kHookTrigger = 64,  // onTriggerEnter or onTriggerExit
+  kHookContactStay = 128,
+  kHookContact = kHookContactStart | kHookContactStay,
 };
 
 // One address per component class, whatever the names it is registered under.
@@ -207,9 +209,8 @@ class TypeBuilder {
     if constexpr (!std::is_same_v<decltype(&T::onAnimate), void (Base::*)(float)>) info_.hooks |= kHookAnimate;
     if constexpr (!std::is_same_v<decltype(&T::onGui), void (Base::*)()>) info_.hooks |= kHookGui;
     using ContactHook = void (Base::*)(const Collision&);
-    if constexpr (!std::is_same_v<decltype(&T::onContactStart), ContactHook> ||
-                  !std::is_same_v<decltype(&T::onContactStay), ContactHook>)
-      info_.hooks |= kHookContact;
+    if constexpr (!std::is_same_v<decltype(&T::onContactStart), ContactHook>) info_.hooks |= kHookContactStart;
+    if constexpr (!std::is_same_v<decltype(&T::onContactStay), ContactHook>) info_.hooks |= kHookContactStay;
     using TriggerHook = void (Base::*)(Collider&);
     if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerHook> ||
                   !std::is_same_v<decltype(&T::onTriggerExit), TriggerHook>)

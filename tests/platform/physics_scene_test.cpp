@@ -81,6 +81,54 @@ TEST_F(PhysicsSceneTest, HiddenCollidersLeaveTheWorldAndSwitchingToKinematicHold
   EXPECT_LT(obj("Ball").transform.position().y, 0.0f);  // falls through where the ground was
 }
 
+// The step reads back only the bodies that were dynamic at its last look: one made dynamic
+// after the first steps, or added then, must be read back too.
+TEST_F(PhysicsSceneTest, ABodyMadeDynamicOrAddedLateIsMovedByTheStep) {
+  Scene& scene = load(kPhysicsPitch);
+  frames(2);
+  obj("Ground").setActive(false);
+  Rigidbody& runner = comp<Rigidbody>("Runner");
+  runner.setKinematic(false);
+  runner.setUseGravity(true);
+  frames(20);
+  EXPECT_LT(obj("Runner").transform.position().y, -0.2f);
+  GameObject& board = obj("Board");
+  scene.addComponent<Rigidbody>(board, "Rigidbody");
+  frames(20);
+  EXPECT_LT(board.transform.position().y, 0.3f);
+}
+
+// A type is gathered only for the contact phases it has a callback for: one with only the start
+// hears the start, one with only the stay hears each step after it.
+class ContactStartOnly : public Component {
+ public:
+  int heard = 0;
+  void onContactStart(const Collision&) override { ++heard; }
+};
+class ContactStayOnly : public Component {
+ public:
+  int heard = 0;
+  void onContactStay(const Collision&) override { ++heard; }
+};
+
+TEST_F(PhysicsSceneTest, ATypeHearsOnlyTheContactPhasesItListensTo) {
+  static bool registered = false;
+  if (!registered) {
+    registerType<ContactStartOnly>("ContactStartOnly");
+    registerType<ContactStayOnly>("ContactStayOnly");
+  }
+  registered = true;
+  load(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+    {"name": "Ball", "position": [0, 0.11, 0], "components": [
+       {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.11},
+       {"type": "ContactStartOnly"}, {"type": "ContactStayOnly"}]}
+  ]})");
+  frames(10);
+  EXPECT_EQ(comp<ContactStartOnly>("Ball").heard, 1);
+  EXPECT_GE(comp<ContactStayOnly>("Ball").heard, 5);
+}
+
 TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {
   load(R"({"objects": [
     {"name": "Ball", "position": [0, 0.5, 0], "components": [
