@@ -285,6 +285,11 @@ void Player::runStep(const BodyFrame& f, float factor, float speed) {
   f.moveBodyTo(transform(), f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
+void Player::runStepTurned(const BodyFrame& f, float factor, float speed) {
+  if (!f.local) return runStep(f, factor, speed);
+  transform().setLocalPose(f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration), f.turn);
+}
+
 void Player::glideStep(const BodyFrame& f) {
   actualVelocityPlayer = f.forward() * (2.0f * currentDeltaTime() * Speed * currentAcceleration);
   f.moveBodyTo(transform(), f.at + actualVelocityPlayer);
@@ -338,7 +343,7 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
   return turnToward(f, target, toTarget, glm::length(toTarget));
 }
 
-BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
+BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
   // The side and the frame's step are found before the angle, so that hardly anything is held
   // across the arc cosine's call.
   // f.side(target), the way to the target being at hand.
@@ -353,6 +358,7 @@ BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, flo
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * dt * 15.0f;
+  if (holdTurn && f.local) return f.turnedTo(BodyFrame::yawed(transform(), toTheRight ? turn : -turn));
   return f.turnedTo(BodyFrame::yaw(transform(), toTheRight ? turn : -turn));
 }
 
@@ -408,12 +414,13 @@ void Player::PlayerComeBack(const BodyFrame& f) {
     }
     return;
   }
-  // Neither the smoke nor the clips move the body: the turned frame holds for the run.
-  const BodyFrame turned = turnToward(f, target, toTarget, reach);
+  // Neither the smoke nor the clips move the body or read its pose: the turned frame holds for
+  // the run, which writes the turn with the move.
+  const BodyFrame turned = turnToward(f, target, toTarget, reach, true);
   smokeOn();
   accelerate();
   SelectWalkOrPlay(currentAcceleration);
-  runStep(turned, kHomeRunFactor, Speed);
+  runStepTurned(turned, kHomeRunFactor, Speed);
 }
 
 // ---- states ----

@@ -79,7 +79,13 @@ struct BodyFrame {
   }
   // A turn about the vertical by `degrees` in the body's own frame, as rotate({0, degrees, 0}).
   // Returns the new local turn.
-  static Quat yaw(Transform& t, float degrees);
+  static Quat yaw(Transform& t, float degrees) {
+    const Quat turned = yawed(t, degrees);
+    t.setLocalRotation(turned);
+    return turned;
+  }
+  // The turn yaw would give the body, left unwritten.
+  static Quat yawed(const Transform& t, float degrees);
   // This frame after its body turned in place by yaw: the position is the same, the turn is
   // the body's new one, bit for bit as of() would read it.
   BodyFrame turnedTo(Quat newLocalTurn) const {
@@ -109,16 +115,14 @@ struct BodyFrame {
   Vec3 toWorld(Vec3 local) const;  // transformPoint
 };
 
-inline Quat BodyFrame::yaw(Transform& t, float degrees) {
+inline Quat BodyFrame::yawed(const Transform& t, float degrees) {
   // angleAxis(degrees, kUp) written out, the axis being unit already; rotate() would multiply in
   // the identity turns about x and z too, which change nothing.
   float a = glm::radians(degrees) * 0.5f;
   float s = std::sin(a), c = std::cos(a);
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
-  const Quat turned = glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
-  t.setLocalRotation(turned);
-  return turned;
+  return glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
 }
 
 class Player final : public Component {
@@ -220,7 +224,12 @@ class Player final : public Component {
   BodyFrame TurnControlPlayer(Vec3 target);
   BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target);
   // The same, with target - f.at and its length at hand.
-  BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach);
+  BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
+    return turnToward(f, target, toTarget, reach, false);
+  }
+  // With holdTurn and a body whose world is its local frame, the new turn is only in the frame
+  // returned, for a runStep to write with the move.
+  BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn);
   void SelectWalkOrPlay(float a);
   void Reposo();
   void PlayerComeBack(const BodyFrame& f);
@@ -249,6 +258,9 @@ class Player final : public Component {
   void accelerate();
   // A step along the frame's forward: the frame is the body's as it stands.
   void runStep(const BodyFrame& f, float factor, float speed);
+  // runStep of a frame whose turn is still to be written (a local frame): position and turn go
+  // in one write.
+  void runStepTurned(const BodyFrame& f, float factor, float speed);
   void glideStep(const BodyFrame& f);
   inline void smokeOn();  // player.cpp
   void smokeOff();

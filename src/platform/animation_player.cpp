@@ -36,6 +36,7 @@ bool AnimationPlayer::addClip(std::string_view name, float length, WrapMode wrap
             viewLength(name), name.data(), static_cast<double>(length));
     return false;
   }
+  unsettle();
   if (ClipState* existing = find(name)) {
     existing->length_ = length;
     existing->wrap_ = wrap;
@@ -65,6 +66,7 @@ bool AnimationPlayer::play(ClipId id) {
   if (!target->active()) restart(*target);
   target->weight_ = 1;
   target->fading_ = false;
+  unsettle();
   forEachEnabled([&](std::size_t i) {
     if (&clips_[i] != target) stopClip(clips_[i]);
   });
@@ -111,6 +113,7 @@ void AnimationPlayer::forEachEnabled(Fn fn) {
 }
 
 void AnimationPlayer::setEnabled(ClipState& clip, bool on) {
+  unsettle();
   clip.enabled_ = on;
   const auto i = static_cast<std::size_t>(&clip - clips_.data());
   const std::uint64_t bit = std::uint64_t{1} << (i % 64);
@@ -147,8 +150,36 @@ bool AnimationPlayer::addEvent(std::string_view clipName, float time, std::strin
   auto at = std::partition_point(clip->events_.begin(), clip->events_.end(),
                                  [&](const AnimationEvent& e) { return e.time_ <= event.time_; });
   clip->events_.insert(at, event);
+  unsettle();
   if (const auto i = static_cast<std::size_t>(clip - clips_.data()); i < 64) eventBits_ |= std::uint64_t{1} << i;
   return true;
+}
+
+void AnimationPlayer::stepUnsteady(float dt, EventFn onEvent) {
+  // The usual update otherwise: up to 64 clips, none of those playing with events. Nothing can
+  // fire, so nothing changes a clip under another, and each one's fade and advance in turn come
+  // to what the two passes of updateInTurn make of them. No handler runs, so none can call back in.
+  if (!updating_ && oneWord_ && (enabledBits_[0] & eventBits_) == 0) {
+    for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
+      ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+      if (clip.fading_) advanceFade(clip, dt);
+      if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
+    }
+  } else {
+    updateChecked(dt, onEvent);
+  }
+  if (!steady_.known && !updating_) findSteady();
+}
+
+void AnimationPlayer::findSteady() {
+  steady_.known = true;
+  steady_.clip = nullptr;
+  // One word of clips, one of them playing: its bit alone is set.
+  if (!oneWord_) return;
+  const std::uint64_t bits = enabledBits_[0];
+  if (bits == 0 || (bits & (bits - 1)) != 0 || (bits & eventBits_) != 0) return;
+  ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
+  if (clip.enabled_ && !clip.fading_ && clip.events_.empty()) steady_.clip = &clip;
 }
 
 void AnimationPlayer::updateChecked(float dt, EventFn onEvent) {
@@ -244,6 +275,7 @@ void AnimationPlayer::startFade(ClipState& clip, float target, float fadeLength)
     return;
   }
   clip.fading_ = true;
+  unsettle();
   clip.fadeFrom_ = clip.weight_;
   clip.fadeTarget_ = target;
   clip.fadeLength_ = fadeLength;
@@ -261,6 +293,7 @@ void AnimationPlayer::advanceFade(ClipState& clip, float dt) {
   // Exactly the target, so weights that summed to 1 end summing to 1.
   clip.weight_ = clip.fadeTarget_;
   clip.fading_ = false;
+  unsettle();
   if (clip.weight_ == 0) stopClip(clip);
 }
 

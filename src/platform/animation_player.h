@@ -233,20 +233,13 @@ class AnimationPlayer {
   static bool advances(float dt) { return dt > 0 && dt <= std::numeric_limits<float>::max(); }
   // update() by a dt that advances(), which a caller stepping many players tests once.
   void step(float dt, EventFn onEvent) {
-    // Inline for the usual update, every frame: up to 64 clips, none of those playing with events.
-    // Nothing can fire, so nothing changes a clip under another, and each one's fade and advance
-    // in turn come to what the two passes of updateInTurn make of them. No handler runs, so
-    // none can call back in.
-    if (!updating_ && oneWord_ && (enabledBits_[0] & eventBits_) == 0) {
-      for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
-        ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
-        if (clip.fading_) advanceFade(clip, dt);
-        if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
-      }
-      return;
-    }
-    updateChecked(dt, onEvent);
+    // Inline for the steadiest case: one clip playing, no fade, no events (a run looping at full
+    // weight). Its speed and time are read as they are, so game code may tune them freely.
+    if (ClipState* steady = steady_.clip) return advanceQuietly(*steady, dt * steady->speed_);
+    stepUnsteady(dt, onEvent);
   }
+  // The clip step() advances alone, or nullptr: for tests.
+  const ClipState* steadyClip() const { return steady_.clip; }
   // For callers that need no events; they are skipped as if handled.
   void update(float dt);
 
@@ -263,11 +256,17 @@ class AnimationPlayer {
   void startFade(ClipState& clip, float target, float fadeLength);
   void advanceFade(ClipState& clip, float dt);
   void setEnabled(ClipState& clip, bool on);
+  // Whatever may change which clips play, their fades or their events forgets the steady clip;
+  // the next step that advances looks for it again.
+  void unsettle() { steady_ = SteadyClip(); }
+  void findSteady();
   // Calls fn(index) for each clip enabled when the call starts, in index order. fn may enable
   // and disable clips.
   template <class Fn>
   void forEachEnabled(Fn fn);
 
+  // step() of a player with no steady clip, out of line so that the steady step stays small.
+  void stepUnsteady(float dt, EventFn onEvent);
   void updateChecked(float dt, EventFn onEvent);
   void updateInTurn(float dt, EventFn onEvent);
   void advanceClip(std::size_t index, float dt, EventFn onEvent);
@@ -306,6 +305,24 @@ class AnimationPlayer {
   bool updating_ = false;
   bool oneWord_ = false;  // enabledBits_ is one word: 1 to 64 clips
   std::uint32_t clipCount_ = 0;
+  // The only clip playing when it is not fading and has no events; set by findSteady. A player
+  // moved from forgets it: the clips it points into went with the move.
+  struct SteadyClip {
+    ClipState* clip = nullptr;
+    bool known = false;  // clip is up to date
+    SteadyClip() = default;
+    SteadyClip(SteadyClip&& o) noexcept : clip(o.clip), known(o.known) { o = SteadyClip(); }
+    SteadyClip& operator=(SteadyClip&& o) noexcept {
+      if (this != &o) {
+        clip = o.clip;
+        known = o.known;
+        o.clip = nullptr;
+        o.known = false;
+      }
+      return *this;
+    }
+  };
+  SteadyClip steady_;
 };
 
 // The clip names a component plays by, looked up in its player once rather than on every call.

@@ -48,6 +48,20 @@ class Transform {
       edited();
     }
   }
+  // Both at once, as setLocalPosition(p) then setLocalRotation(q) would leave them, with one
+  // change check and the children told once: a running player writes both every frame.
+  [[gnu::always_inline]] void setLocalPose(Vec3 p, Quat q) {
+    if (sameBits(p, localPosition_) && sameBits(q, localRotation_)) return;
+    localPosition_ = p;
+    localRotation_ = q;
+    if (placedAtOnce()) {
+      position_ = p;
+      rotation_ = q;
+      movedAtOnce();
+    } else {
+      edited();
+    }
+  }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 

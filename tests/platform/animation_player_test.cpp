@@ -506,5 +506,66 @@ TEST(AnimationPlayerTest, SmallAndLargePlayersWithAndWithoutEventsPlayAScriptAli
   }
 }
 
+// A player whose one playing clip neither fades nor has events advances it alone, on a short way
+// that every change of play, fade, speed, time, events or clips must leave or keep honestly. A
+// player of more than 64 clips never takes it, so the two played the same script by dt that
+// round (a tenth of a second) must keep the same times, weights and stops bit for bit.
+TEST(AnimationPlayerTest, SteadyClipAdvancesAsTheFullUpdateDoes) {
+  struct Case {
+    const char* label;
+    std::function<void(AnimationPlayer&)> change;
+    bool steadyAfter;  // once the change has settled (fades done)
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](AnimationPlayer&) {}, true},
+      {"setSpeed", [](AnimationPlayer& p) { p.clip("run")->setSpeed(1.7f); }, true},
+      {"setSpeed 0", [](AnimationPlayer& p) { p.clip("run")->setSpeed(0); }, true},
+      {"seek", [](AnimationPlayer& p) { p.clip("run")->setTime(0.93f); }, true},
+      {"seek normalized", [](AnimationPlayer& p) { p.clip("run")->setNormalizedTime(0.5f); }, true},
+      {"rewind", [](AnimationPlayer& p) { p.rewind("run"); }, true},
+      {"play same", [](AnimationPlayer& p) { p.play("run"); }, true},
+      {"play other", [](AnimationPlayer& p) { p.play("walk"); }, true},
+      {"crossFade same", [](AnimationPlayer& p) { p.crossFade("run", 0.25f); }, true},
+      {"crossFade other", [](AnimationPlayer& p) { p.crossFade("walk", 0.25f); }, true},
+      {"crossFade and back", [](AnimationPlayer& p) { p.crossFade("walk", 0.25f), p.crossFade("run", 0.25f); }, true},
+      {"stop clip", [](AnimationPlayer& p) { p.stop("run"); }, false},
+      {"stop all", [](AnimationPlayer& p) { p.stop(); }, false},
+      {"event on it", [](AnimationPlayer& p) { p.addEvent("run", 0.5f, "step"); }, false},
+      {"event elsewhere", [](AnimationPlayer& p) { p.addEvent("walk", 0.5f, "step"); }, true},
+      {"re-add shorter", [](AnimationPlayer& p) { p.addClip("run", 0.4f, WrapMode::Loop); }, true},
+      {"re-add as Once", [](AnimationPlayer& p) { p.addClip("run", 1.1f, WrapMode::Once); }, false},
+      {"new clip", [](AnimationPlayer& p) { p.addClip("kick", 0.5f, WrapMode::Once); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    AnimationPlayer small, large;
+    for (int i = 0; i < 70; ++i) large.addClip("pad" + std::to_string(i), 1, WrapMode::Loop);
+    for (AnimationPlayer* p : {&small, &large}) {
+      p->addClip("run", 1.1f, WrapMode::Loop);
+      p->addClip("walk", 0.7f, WrapMode::Loop);
+      p->play("run");
+    }
+    int fired[2] = {0, 0};
+    auto stepBoth = [&] {
+      small.update(0.1f, [&](const std::string&, const std::string&) { ++fired[0]; });
+      large.update(0.1f, [&](const std::string&, const std::string&) { ++fired[1]; });
+      for (const char* name : {"run", "walk"}) {
+        const ClipState &a = *small.clip(name), &b = *large.clip(name);
+        EXPECT_EQ(a.time(), b.time()) << name;
+        EXPECT_EQ(a.weight(), b.weight()) << name;
+        EXPECT_EQ(a.enabled(), b.enabled()) << name;
+      }
+      EXPECT_EQ(fired[0], fired[1]);
+      EXPECT_EQ(large.steadyClip(), nullptr);
+    };
+    for (int i = 0; i < 7; ++i) stepBoth();
+    ASSERT_NE(small.steadyClip(), nullptr);
+    c.change(small);
+    c.change(large);
+    for (int i = 0; i < 25; ++i) stepBoth();
+    EXPECT_EQ(small.steadyClip() != nullptr, c.steadyAfter);
+  }
+}
+
 }  // namespace
 }  // namespace fb

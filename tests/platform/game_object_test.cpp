@@ -225,6 +225,46 @@ TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
   }
 }
 
+// A pose written in one go leaves the transform and everything below it as the two setters in a
+// row do, and grows the version exactly when either part changed, whether the transform is placed
+// at once (a root) or composed (a bone).
+TEST_F(TransformCacheTest, APoseWrittenInOneGoIsTheTwoSettersInARow) {
+  struct Case {
+    const char* name;
+    Vec3 position;
+    Quat rotation;
+    bool changes;
+  };
+  const Quat kept = quatFromEuler({0, 30, 0}), turned = quatFromEuler({0, 31.5f, 0});
+  const Case cases[] = {
+      {"both", {1.25f, 2, 3}, turned, true},
+      {"position only", {1.25f, 2, 3}, kept, true},
+      {"rotation only", {1, 2, 3}, turned, true},
+      {"neither", {1, 2, 3}, kept, false},
+  };
+  for (const Case& c : cases) {
+    for (const char* path : {"Top", "Top/Mid/Leaf"}) {
+      SCOPED_TRACE(testing::Message() << c.name << " on " << path);
+      Scene& s = load(kTransformChain);
+      Transform& t = obj(path).transform;
+      t.setLocalPosition(obj("Top").transform.localPosition());
+      t.setLocalRotation(kept);
+      Transform& end = obj("Top/Mid/Leaf/Tip/End").transform;
+      (void)end.position();
+      Transform& twin = freshCopyOf(s, t);
+      (void)t.position();  // read, as a mirror of it would have
+      const uint32_t version = t.poseVersion();
+      t.setLocalPose(c.position, c.rotation);
+      twin.setLocalPosition(c.position);
+      twin.setLocalRotation(c.rotation);
+      EXPECT_EQ(t.poseVersion() != version, c.changes);
+      EXPECT_TRUE(sameBits(t.position(), twin.position()));
+      EXPECT_TRUE(sameBits(t.rotation(), twin.rotation()));
+      expectSamePose(s, end);
+    }
+  }
+}
+
 // Whether an object is active in the hierarchy is kept between asks: every change of an object's
 // own flag, of a parent's, or of the parent itself must show at once, all the way down.
 TEST_F(TransformCacheTest, KeptActivityFollowsFlagsAndParents) {
