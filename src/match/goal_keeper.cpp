@@ -48,7 +48,7 @@ void GoalKeeper::findAnimation() const { animation_ = gameObject().getComponent<
 void GoalKeeper::findClipIds(const AnimationPlayer& p) const {
   for (std::size_t i = 0; i < clipIds_.size(); ++i) clipIds_[i] = p.clipId(kClipNames[i]);
   idsPlayer_ = &p;
-  idsClipCount_ = p.clips().size();
+  idsClipCount_ = p.clipCount();
 }
 
 bool GoalKeeper::isDive(GoalKeeper_State s) {
@@ -411,8 +411,10 @@ void GoalKeeper::onLateFrame() {
 // local rotation. The yaws whose sine or cosine is zero or not finite are left to it.
 bool GoalKeeper::standAtYaw(Transform& self, float yaw) {
   const float half = glm::radians(yaw) * 0.5f;
+  // The sine and cosine of a finite angle are finite, of any other not: one test before them.
+  if (!std::isfinite(half)) return false;
   const float s = std::sin(half), c = std::cos(half);
-  if (!(s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c))) return false;
+  if (s == 0 || c == 0) return false;
   // glm::normalize written out for a turn whose x and z are +0: its dot product's zero terms
   // add nothing, its length is never 0 here, and +0 times the positive inverse stays +0.
   const float inverse = 1.0f / std::sqrt(c * c + s * s);

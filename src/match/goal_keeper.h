@@ -116,7 +116,7 @@ class GoalKeeper final : public Component {
     const Animation* a = animation();
     if (!a) return kNoClip;
     const AnimationPlayer& p = a->player();
-    if (&p != idsPlayer_ || p.clips().size() != idsClipCount_) [[unlikely]]
+    if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
       findClipIds(p);
     return clipIds_[static_cast<std::size_t>(c)];
   }

@@ -661,7 +661,9 @@ TEST_F(GoalKeeperTest, TheOwnUprightTurnIsSetEulerAnglesToTheBit) {
   Transform& twin = engine->scene()->createObject("UprightTwin").transform;
   gk.state = GoalKeeper_State::SAQUE_PUERTA;  // the frame step leaves the pose alone
   const Vec3 turns[] = {{0, 0, 0},    {0, -0.0f, 0}, {0, 180, 0},   {0, 360, 0},      {0, 540, 0},
-                        {0, 1e-3f, 0}, {0, 359.999f, 0}, {0, 90, 0}, {3, 270, -2}, {0, 179.99f, 0.5f}};
+                        {0, 1e-3f, 0}, {0, 359.999f, 0}, {0, 90, 0}, {3, 270, -2}, {0, 179.99f, 0.5f},
+                        // A turn read as no angle at all, and one far round but finite.
+                        {0, NAN, 0},  {0, INFINITY, 0}, {0, 1e30f, 0}};
   for (Vec3 turn : turns) {
     self.setParent(nullptr, false);
     self.setLocalEulerAngles(turn);
