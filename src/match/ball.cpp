@@ -186,6 +186,11 @@ bool Ball::keepInPlayArea() {
   bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   if (finite && glm::all(glm::greaterThanEqual(p, playAreaMin)) && glm::all(glm::lessThanEqual(p, playAreaMax)))
     return false;
+  putBackInPlayArea(p, finite);
+  return true;
+}
+
+void Ball::putBackInPlayArea(Vec3 p, bool finite) {
   Vec3 back = finite ? glm::clamp(p, playAreaReturnMin, playAreaReturnMax) : Vec3(0, playAreaReturnMin.y, 0);
   transform().setPosition(back);
   if (Rigidbody* rb = body(); rb && !rb->isKinematic()) {
@@ -194,7 +199,6 @@ bool Ball::keepInPlayArea() {
   }
   owner.reset();
   isPassing = false;
-  return true;
 }
 
 void Ball::limitRise() {

@@ -110,6 +110,9 @@ class Ball final : public Component {
  private:
   friend void registerBall();
   void readInput();
+  // The rare half of keepInPlayArea, out of line so that the test made twice a step stays a few
+  // instructions.
+  [[gnu::cold, gnu::noinline]] void putBackInPlayArea(Vec3 p, bool finite);
   void carry(GameObject& holder, Player& p);
   // The two selections with the controller resolved once by the frame step.
   void selectNearestPlayer(CoreGame& core);
