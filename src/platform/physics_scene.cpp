@@ -390,16 +390,23 @@ void PhysicsScene::syncBeforeStep() {
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
-    } else if (p != rb->lastPos_ || q != rb->lastRot_) {
+    } else if (moved2 > 0 || p != rb->lastPos_ || q != rb->lastRot_) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
-      poses[n++] = {rb->body_, p, q};
+      // A square above zero already says the position differs. Written field by field, not
+      // through a temporary.
+      BodyPose& out = poses[n++];
+      out.body = rb->body_;
+      out.position = p;
+      out.rotation = q;
+      out.placed = false;
     }
     rb->lastPos_ = p;
     rb->lastRot_ = q;
   }
   const size_t bodyPoses = n;
   Collider** posed = posed_.data();
-  auto follow = [&](std::vector<Ref<Collider>>& list) {
+  // The count goes in and comes back by value, so it stays out of memory during the walk.
+  auto follow = [this, poses, posed, bodyPoses](const std::vector<Ref<Collider>>& list, size_t k) {
     for (const Ref<Collider>& r : list) {
       Collider* c = r.get();
       if (!c || !c->ownBody_) continue;
@@ -409,15 +416,20 @@ void PhysicsScene::syncBeforeStep() {
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
       if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
-        posed[n - bodyPoses] = c;
-        poses[n++] = {c->ownBody_, p, q};
+        posed[k - bodyPoses] = c;
+        BodyPose& out = poses[k++];
+        out.body = c->ownBody_;
+        out.position = p;
+        out.rotation = q;
+        out.placed = false;
       }
     }
+    return k;
   };
-  follow(carried_);
+  n = follow(carried_, n);
   if (sceneryMoved_) {
     sceneryMoved_ = false;
-    follow(scenery_);
+    n = follow(scenery_, n);
   }
   world_->setTransforms(poses, n);
   for (size_t i = bodyPoses; i < n; ++i)
