@@ -42,12 +42,16 @@ void addUnique(std::vector<Ref<T>>& v, T* p) {
 
 // ---- colliders ----
 
+// The look up the hierarchy is out of line, so the usual answer, the kept one, costs a
+// comparison and no frame of its own.
 Rigidbody* Collider::attachedRigidbody() const {
-  uint64_t version = scene().physics().hierarchyVersion();
-  if (attachedVersion_ != version) {
-    attached_ = gameObject().getComponentInParent<Rigidbody>();
-    attachedVersion_ = version;
-  }
+  if (attachedVersion_ != scene().physics().hierarchyVersion()) return findAttached();
+  return attached_;
+}
+
+[[gnu::noinline]] Rigidbody* Collider::findAttached() const {
+  attached_ = gameObject().getComponentInParent<Rigidbody>();
+  attachedVersion_ = scene().physics().hierarchyVersion();
   return attached_;
 }
 
@@ -289,7 +293,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
     d.shapes.push_back(s);
   }
   rb.body_ = world_->createBody(d);
-  noteOwner(rb.body_, d.user, true);
+  noteOwner(rb.body_, rb, d.user, true);
   if (!rb.kinematic_) {
     world_->setVelocity(rb.body_, v);
     world_->setAngularVelocity(rb.body_, w);
@@ -350,7 +354,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   ShapeDesc s = c.shape(t.lossyScale());
   d.shapes.push_back(s);
   c.ownBody_ = world_->createBody(d);
-  noteOwner(c.ownBody_, d.user, false);
+  noteOwner(c.ownBody_, c, d.user, false);
   c.syncedVersion_ = t.poseVersion();
   c.syncedPosition_ = d.position;
   if (carrier) {
@@ -469,24 +473,40 @@ void PhysicsScene::step(float dt) {
   dispatch();
 }
 
-void PhysicsScene::noteOwner(BodyId body, uint64_t user, bool rigidbody) {
+void PhysicsScene::noteOwner(BodyId body, const Handled& owner, uint64_t user, bool rigidbody) {
   if (!body) return;
   if (body.index >= owners_.size()) owners_.resize(body.index + 1);
-  owners_[body.index] = {user, rigidbody};
+  owners_[body.index] = {user, owner.handleSlot(), rigidbody};
 }
 
+namespace {
+// The collider a body's part index names (parts_ of its Rigidbody), if any.
+Collider* partOf(const std::vector<Collider*>& parts, int part) {
+  bool known = part >= 0 && part < static_cast<int>(parts.size());
+  return known ? parts[static_cast<size_t>(part)] : nullptr;
+}
+}  // namespace
+
 Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
+  // A user that made this body names the owner's slot, which says whether it still lives (the
+  // generation the user carries) and where; it is of the type it made the body as.
+  if (body.index < owners_.size()) {
+    const BodyOwner& o = owners_[body.index];
+    if (o.user == user) {
+      if (o.slot->generation != static_cast<uint32_t>(user & 0xffffffffu)) return nullptr;
+      Handled* h = static_cast<Handled*>(o.slot->ptr);
+      if (!o.rigidbody) return static_cast<Collider*>(h);
+      return partOf(static_cast<Rigidbody*>(h)->parts_, part);
+    }
+  }
+  return colliderOfUnnoted(user, part);
+}
+
+[[gnu::noinline]] Collider* PhysicsScene::colliderOfUnnoted(uint64_t user, int part) const {
   Handled* h = fromUser(user);
   if (!h) return nullptr;
-  auto partOf = [part](Rigidbody* rb) -> Collider* {
-    bool known = part >= 0 && part < static_cast<int>(rb->parts_.size());
-    return known ? rb->parts_[static_cast<size_t>(part)] : nullptr;
-  };
-  // A live handle whose user made this body is of the type it made it as.
-  if (body.index < owners_.size() && owners_[body.index].user == user)
-    return owners_[body.index].rigidbody ? partOf(static_cast<Rigidbody*>(h)) : static_cast<Collider*>(h);
   if (auto* c = dynamic_cast<Collider*>(h)) return c;
-  if (auto* rb = dynamic_cast<Rigidbody*>(h)) return partOf(rb);
+  if (auto* rb = dynamic_cast<Rigidbody*>(h)) return partOf(rb->parts_, part);
   return nullptr;
 }
 

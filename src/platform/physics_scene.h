@@ -60,6 +60,9 @@ class Collider : public Component {
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
   mutable Rigidbody* attached_ = nullptr;  // attachedRigidbody() as of attachedVersion_
   mutable uint64_t attachedVersion_ = 0;
+
+ private:
+  Rigidbody* findAttached() const;
 };
 
 class SphereCollider : public Collider {
@@ -164,7 +167,8 @@ class PhysicsScene {
   void syncAfterStep();
   void dispatch();
   Collider* colliderOf(BodyId body, uint64_t user, int part) const;
-  void noteOwner(BodyId body, uint64_t user, bool rigidbody);
+  Collider* colliderOfUnnoted(uint64_t user, int part) const;
+  void noteOwner(BodyId body, const Handled& owner, uint64_t user, bool rigidbody);
 
   std::unique_ptr<PhysicsWorld> world_;
   // Walked twice a step, so plain pointers: a body leaves the list when disabled, or at the latest
@@ -191,9 +195,11 @@ class PhysicsScene {
   std::vector<BodyPose> poses_;
   std::vector<Collider*> posed_;
   // Who made the body at each body index, so an event's user is cast to its type without a
-  // dynamic_cast. An entry counts only while its user still matches the event's.
+  // dynamic_cast, and found alive or gone through its slot without the handle table's look-up.
+  // An entry counts only while its user still matches the event's.
   struct BodyOwner {
     uint64_t user = 0;
+    const SlotTable::Slot* slot = &SlotTable::kNoSlot;
     bool rigidbody = false;
   };
   std::vector<BodyOwner> owners_;
