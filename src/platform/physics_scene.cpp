@@ -21,6 +21,9 @@ Handled* fromUser(uint64_t user) {
   return static_cast<Handled*>(SlotTable::instance().resolve(id));
 }
 
+// Which of a collider's kept listener lists holds whom.
+constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
+
 // Further than anyone runs in one physics step.
 constexpr float kTeleportDistance = 1.0f;
 
@@ -514,8 +517,16 @@ namespace {
 
 // The components of the collider's object, then of its body's object when that is another one,
 // whose types have one of the `hook` callbacks (the others' are empty). The list is gathered
-// first because a callback may add or remove components; false when nobody listens.
-bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets) {
+// before any of them is told because a callback may add or remove components; it is kept in the
+// collider until what runs or the hierarchy changes (components added, enabled, disabled, objects
+// shown, hidden or moved all change one of the two versions), and only this makes it again.
+// Empty when nobody listens.
+template <class Kept>  // Collider::Listeners
+const std::vector<Component*>& gatherSide(Collider& self, Kept& kept, unsigned hook) {
+  const uint64_t run = self.scene().runVersion();
+  const uint64_t hierarchy = self.scene().physics().hierarchyVersion();
+  if (kept.runVersion == run && kept.hierarchyVersion == hierarchy) return kept.components;
+  std::vector<Component*>& targets = kept.components;
   targets.clear();
   auto add = [&](GameObject& o) {
     if (!(o.componentHooks() & hook)) return;
@@ -525,7 +536,9 @@ bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets)
   add(self.gameObject());
   Rigidbody* rb = self.attachedRigidbody();
   if (rb && &rb->gameObject() != &self.gameObject()) add(rb->gameObject());
-  return !targets.empty();
+  kept.runVersion = run;  // nothing above changes either
+  kept.hierarchyVersion = hierarchy;
+  return targets;
 }
 
 Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
@@ -558,14 +571,16 @@ void PhysicsScene::dispatch() {
     bool start = e.phase == ContactPhase::Start;
     // Only the components whose type has this phase's callback are gathered.
     unsigned hook = start ? kHookContactStart : kHookContactStay;
-    if (gatherSide(*a, hook, scratch_)) {
+    int kind = start ? kListenStart : kListenStay;
+    // Each list is walked before the next is gathered, and only gathering changes one.
+    if (const auto& toldA = gatherSide(*a, a->listeners_[kind], hook); !toldA.empty()) {
       Collision toA = describe(*b, e, false);
-      for (Component* c : scratch_) start ? c->onContactStart(toA) : c->onContactStay(toA);
+      for (Component* c : toldA) start ? c->onContactStart(toA) : c->onContactStay(toA);
       if (!ra || !rbr) continue;
     }
-    if (gatherSide(*b, hook, scratch_)) {
+    if (const auto& toldB = gatherSide(*b, b->listeners_[kind], hook); !toldB.empty()) {
       Collision toB = describe(*a, e, true);
-      for (Component* c : scratch_) start ? c->onContactStart(toB) : c->onContactStay(toB);
+      for (Component* c : toldB) start ? c->onContactStart(toB) : c->onContactStay(toB);
     }
   }
   for (const TriggerEvent& e : world_->triggers()) {
@@ -573,12 +588,12 @@ void PhysicsScene::dispatch() {
     Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
     if (!trig || !other) continue;
     Ref<Collider> rt = trig, ro = other;
-    if (gatherSide(*trig, kHookTrigger, scratch_)) {
-      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
+    if (const auto& told = gatherSide(*trig, trig->listeners_[kListenTrigger], kHookTrigger); !told.empty()) {
+      for (Component* c : told) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
       if (!rt || !ro) continue;
     }
-    if (gatherSide(*other, kHookTrigger, scratch_))
-      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
+    for (Component* c : gatherSide(*other, other->listeners_[kListenTrigger], kHookTrigger))
+      e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
   }
 }
 

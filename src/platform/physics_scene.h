@@ -60,6 +60,15 @@ class Collider : public Component {
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
   mutable Rigidbody* attached_ = nullptr;  // attachedRigidbody() as of attachedVersion_
   mutable uint64_t attachedVersion_ = 0;
+  // The components told of this collider's contacts (start, stay) and triggers, as the scene's
+  // event delivery gathered them at the run and hierarchy versions it keeps: whom they are
+  // depends only on what runs and on the hierarchy, and both versions grow with every change.
+  struct Listeners {
+    uint64_t runVersion = 0;
+    uint64_t hierarchyVersion = 0;
+    std::vector<Component*> components;
+  };
+  mutable Listeners listeners_[3];
 
  private:
   Rigidbody* findAttached() const;
@@ -189,7 +198,6 @@ class PhysicsScene {
   std::vector<Ref<Collider>> dirtyOwn_;
   std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed
   bool dirty_ = false;
-  std::vector<Component*> scratch_;
   // The poses syncBeforeStep hands the world, and the colliders whose own bodies follow the
   // poses after the rigid bodies' (kept, so a steady step allocates nothing).
   std::vector<BodyPose> poses_;
