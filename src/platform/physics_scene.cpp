@@ -170,7 +170,7 @@ void Rigidbody::setUseGravity(bool g) {
 
 // ---- physics scene ----
 
-PhysicsScene::PhysicsScene(Scene&) : world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsScene::PhysicsScene(Scene& scene) : scene_(scene), world_(std::make_unique<PhysicsWorld>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
 void PhysicsScene::addRigidbody(Rigidbody& rb) {
@@ -520,12 +520,9 @@ namespace {
 // before any of them is told because a callback may add or remove components; it is kept in the
 // collider until what runs or the hierarchy changes (components added, enabled, disabled, objects
 // shown, hidden or moved all change one of the two versions), and only this makes it again.
-// Empty when nobody listens.
+// Empty when nobody listens. The gathering itself is out of line: it is rarely needed.
 template <class Kept>  // Collider::Listeners
-const std::vector<Component*>& gatherSide(Collider& self, Kept& kept, unsigned hook) {
-  const uint64_t run = self.scene().runVersion();
-  const uint64_t hierarchy = self.scene().physics().hierarchyVersion();
-  if (kept.runVersion == run && kept.hierarchyVersion == hierarchy) return kept.components;
+[[gnu::noinline]] void gatherListeners(Collider& self, Kept& kept, unsigned hook) {
   std::vector<Component*>& targets = kept.components;
   targets.clear();
   auto add = [&](GameObject& o) {
@@ -536,9 +533,16 @@ const std::vector<Component*>& gatherSide(Collider& self, Kept& kept, unsigned h
   add(self.gameObject());
   Rigidbody* rb = self.attachedRigidbody();
   if (rb && &rb->gameObject() != &self.gameObject()) add(rb->gameObject());
-  kept.runVersion = run;  // nothing above changes either
-  kept.hierarchyVersion = hierarchy;
-  return targets;
+}
+
+template <class Kept>
+const std::vector<Component*>& gatherSide(Collider& self, Kept& kept, unsigned hook, uint64_t run, uint64_t hierarchy) {
+  if (kept.runVersion != run || kept.hierarchyVersion != hierarchy) {
+    gatherListeners(self, kept, hook);
+    kept.runVersion = run;  // gathering changes neither
+    kept.hierarchyVersion = hierarchy;
+  }
+  return kept.components;
 }
 
 Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
@@ -562,6 +566,9 @@ Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
 void PhysicsScene::dispatch() {
   // Events are plain data: a callback may destroy or disable anything, later events then find
   // the collider gone and are skipped.
+  auto told = [this](Collider& c, int kind, unsigned hook) -> const std::vector<Component*>& {
+    return gatherSide(c, c.listeners_[kind], hook, scene_.runVersion(), hierarchyVersion_);
+  };
   for (const ContactEvent& e : world_->contacts()) {
     if (e.phase == ContactPhase::End) continue;
     Collider* a = colliderOf(e.a, e.userA, e.partA);
@@ -573,12 +580,12 @@ void PhysicsScene::dispatch() {
     unsigned hook = start ? kHookContactStart : kHookContactStay;
     int kind = start ? kListenStart : kListenStay;
     // Each list is walked before the next is gathered, and only gathering changes one.
-    if (const auto& toldA = gatherSide(*a, a->listeners_[kind], hook); !toldA.empty()) {
+    if (const auto& toldA = told(*a, kind, hook); !toldA.empty()) {
       Collision toA = describe(*b, e, false);
       for (Component* c : toldA) start ? c->onContactStart(toA) : c->onContactStay(toA);
       if (!ra || !rbr) continue;
     }
-    if (const auto& toldB = gatherSide(*b, b->listeners_[kind], hook); !toldB.empty()) {
+    if (const auto& toldB = told(*b, kind, hook); !toldB.empty()) {
       Collision toB = describe(*a, e, true);
       for (Component* c : toldB) start ? c->onContactStart(toB) : c->onContactStay(toB);
     }
@@ -588,11 +595,11 @@ void PhysicsScene::dispatch() {
     Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
     if (!trig || !other) continue;
     Ref<Collider> rt = trig, ro = other;
-    if (const auto& told = gatherSide(*trig, trig->listeners_[kListenTrigger], kHookTrigger); !told.empty()) {
-      for (Component* c : told) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
+    if (const auto& toldTrig = told(*trig, kListenTrigger, kHookTrigger); !toldTrig.empty()) {
+      for (Component* c : toldTrig) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
       if (!rt || !ro) continue;
     }
-    for (Component* c : gatherSide(*other, other->listeners_[kListenTrigger], kHookTrigger))
+    for (Component* c : told(*other, kListenTrigger, kHookTrigger))
       e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
   }
 }

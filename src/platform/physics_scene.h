@@ -179,6 +179,7 @@ class PhysicsScene {
   Collider* colliderOfUnnoted(uint64_t user, int part) const;
   void noteOwner(BodyId body, const Handled& owner, uint64_t user, bool rigidbody);
 
+  Scene& scene_;
   std::unique_ptr<PhysicsWorld> world_;
   // Walked twice a step, so plain pointers: a body leaves the list when disabled, or at the latest
   // when destroyed.
