@@ -218,7 +218,9 @@ void Scene::forEachHooked(HookList& list, Fn fn) {
   for (; done < walkEnd_; ++done) fn(*live[done]);
   walkEnd_ = 0;
   // Where the full walk takes over: after the last step that ran, if the live walk was cut short.
-  const size_t next = runVersion_ != version || done < count ? list.resume[done] : n;
+  // (Held within the list, should a walk of this same list inside a step have made it again.)
+  const size_t next =
+      runVersion_ != version || done < count ? list.resume[std::min(done, list.resume.size() - 1)] : n;
   for (size_t i = next; i < n; ++i) {
     Component* c = list.all[i];
     if (c->started_ && c->isActiveAndEnabled()) fn(*c);
