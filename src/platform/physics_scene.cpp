@@ -21,6 +21,9 @@ Handled* fromUser(uint64_t user) {
   return static_cast<Handled*>(SlotTable::instance().resolve(id));
 }
 
+// Which of a collider's kept listener lists holds whom.
+constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
+
 // Further than anyone runs in one physics step.
 constexpr float kTeleportDistance = 1.0f;
 
@@ -42,12 +45,16 @@ void addUnique(std::vector<Ref<T>>& v, T* p) {
 
 // ---- colliders ----
 
+// The look up the hierarchy is out of line, so the usual answer, the kept one, costs a
+// comparison and no frame of its own.
 Rigidbody* Collider::attachedRigidbody() const {
-  uint64_t version = scene().physics().hierarchyVersion();
-  if (attachedVersion_ != version) {
-    attached_ = gameObject().getComponentInParent<Rigidbody>();
-    attachedVersion_ = version;
-  }
+  if (attachedVersion_ != scene().physics().hierarchyVersion()) return findAttached();
+  return attached_;
+}
+
+[[gnu::noinline]] Rigidbody* Collider::findAttached() const {
+  attached_ = gameObject().getComponentInParent<Rigidbody>();
+  attachedVersion_ = scene().physics().hierarchyVersion();
   return attached_;
 }
 
@@ -163,7 +170,7 @@ void Rigidbody::setUseGravity(bool g) {
 
 // ---- physics scene ----
 
-PhysicsScene::PhysicsScene(Scene&) : world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsScene::PhysicsScene(Scene& scene) : scene_(scene), world_(std::make_unique<PhysicsWorld>()) {}
 PhysicsScene::~PhysicsScene() = default;
 
 void PhysicsScene::addRigidbody(Rigidbody& rb) {
@@ -289,7 +296,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
     d.shapes.push_back(s);
   }
   rb.body_ = world_->createBody(d);
-  noteOwner(rb.body_, d.user, true);
+  noteOwner(rb.body_, rb, d.user, true);
   if (!rb.kinematic_) {
     world_->setVelocity(rb.body_, v);
     world_->setAngularVelocity(rb.body_, w);
@@ -350,7 +357,7 @@ void PhysicsScene::rebuildOwn(Collider& c) {
   ShapeDesc s = c.shape(t.lossyScale());
   d.shapes.push_back(s);
   c.ownBody_ = world_->createBody(d);
-  noteOwner(c.ownBody_, d.user, false);
+  noteOwner(c.ownBody_, c, d.user, false);
   c.syncedVersion_ = t.poseVersion();
   c.syncedPosition_ = d.position;
   if (carrier) {
@@ -390,16 +397,23 @@ void PhysicsScene::syncBeforeStep() {
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
-    } else if (p != rb->lastPos_ || q != rb->lastRot_) {
+    } else if (moved2 > 0 || p != rb->lastPos_ || q != rb->lastRot_) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
-      poses[n++] = {rb->body_, p, q};
+      // A square above zero already says the position differs. Written field by field, not
+      // through a temporary.
+      BodyPose& out = poses[n++];
+      out.body = rb->body_;
+      out.position = p;
+      out.rotation = q;
+      out.placed = false;
     }
     rb->lastPos_ = p;
     rb->lastRot_ = q;
   }
   const size_t bodyPoses = n;
   Collider** posed = posed_.data();
-  auto follow = [&](std::vector<Ref<Collider>>& list) {
+  // The count goes in and comes back by value, so it stays out of memory during the walk.
+  auto follow = [this, poses, posed, bodyPoses](const std::vector<Ref<Collider>>& list, size_t k) {
     for (const Ref<Collider>& r : list) {
       Collider* c = r.get();
       if (!c || !c->ownBody_) continue;
@@ -409,15 +423,20 @@ void PhysicsScene::syncBeforeStep() {
       Quat q = t.rotation();
       c->syncedVersion_ = t.poseVersion();
       if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
-        posed[n - bodyPoses] = c;
-        poses[n++] = {c->ownBody_, p, q};
+        posed[k - bodyPoses] = c;
+        BodyPose& out = poses[k++];
+        out.body = c->ownBody_;
+        out.position = p;
+        out.rotation = q;
+        out.placed = false;
       }
     }
+    return k;
   };
-  follow(carried_);
+  n = follow(carried_, n);
   if (sceneryMoved_) {
     sceneryMoved_ = false;
-    follow(scenery_);
+    n = follow(scenery_, n);
   }
   world_->setTransforms(poses, n);
   for (size_t i = bodyPoses; i < n; ++i)
@@ -457,24 +476,40 @@ void PhysicsScene::step(float dt) {
   dispatch();
 }
 
-void PhysicsScene::noteOwner(BodyId body, uint64_t user, bool rigidbody) {
+void PhysicsScene::noteOwner(BodyId body, const Handled& owner, uint64_t user, bool rigidbody) {
   if (!body) return;
   if (body.index >= owners_.size()) owners_.resize(body.index + 1);
-  owners_[body.index] = {user, rigidbody};
+  owners_[body.index] = {user, owner.handleSlot(), rigidbody};
 }
 
+namespace {
+// The collider a body's part index names (parts_ of its Rigidbody), if any.
+Collider* partOf(const std::vector<Collider*>& parts, int part) {
+  bool known = part >= 0 && part < static_cast<int>(parts.size());
+  return known ? parts[static_cast<size_t>(part)] : nullptr;
+}
+}  // namespace
+
 Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
+  // A user that made this body names the owner's slot, which says whether it still lives (the
+  // generation the user carries) and where; it is of the type it made the body as.
+  if (body.index < owners_.size()) {
+    const BodyOwner& o = owners_[body.index];
+    if (o.user == user) {
+      if (o.slot->generation != static_cast<uint32_t>(user & 0xffffffffu)) return nullptr;
+      Handled* h = static_cast<Handled*>(o.slot->ptr);
+      if (!o.rigidbody) return static_cast<Collider*>(h);
+      return partOf(static_cast<Rigidbody*>(h)->parts_, part);
+    }
+  }
+  return colliderOfUnnoted(user, part);
+}
+
+[[gnu::noinline]] Collider* PhysicsScene::colliderOfUnnoted(uint64_t user, int part) const {
   Handled* h = fromUser(user);
   if (!h) return nullptr;
-  auto partOf = [part](Rigidbody* rb) -> Collider* {
-    bool known = part >= 0 && part < static_cast<int>(rb->parts_.size());
-    return known ? rb->parts_[static_cast<size_t>(part)] : nullptr;
-  };
-  // A live handle whose user made this body is of the type it made it as.
-  if (body.index < owners_.size() && owners_[body.index].user == user)
-    return owners_[body.index].rigidbody ? partOf(static_cast<Rigidbody*>(h)) : static_cast<Collider*>(h);
   if (auto* c = dynamic_cast<Collider*>(h)) return c;
-  if (auto* rb = dynamic_cast<Rigidbody*>(h)) return partOf(rb);
+  if (auto* rb = dynamic_cast<Rigidbody*>(h)) return partOf(rb->parts_, part);
   return nullptr;
 }
 
@@ -482,8 +517,13 @@ namespace {
 
 // The components of the collider's object, then of its body's object when that is another one,
 // whose types have one of the `hook` callbacks (the others' are empty). The list is gathered
-// first because a callback may add or remove components; false when nobody listens.
-bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets) {
+// before any of them is told because a callback may add or remove components; it is kept in the
+// collider until what runs or the hierarchy changes (components added, enabled, disabled, objects
+// shown, hidden or moved all change one of the two versions), and only this makes it again.
+// Empty when nobody listens. The gathering itself is out of line: it is rarely needed.
+template <class Kept>  // Collider::Listeners
+[[gnu::noinline]] void gatherListeners(Collider& self, Kept& kept, unsigned hook) {
+  std::vector<Component*>& targets = kept.components;
   targets.clear();
   auto add = [&](GameObject& o) {
     if (!(o.componentHooks() & hook)) return;
@@ -493,7 +533,16 @@ bool gatherSide(Collider& self, unsigned hook, std::vector<Component*>& targets)
   add(self.gameObject());
   Rigidbody* rb = self.attachedRigidbody();
   if (rb && &rb->gameObject() != &self.gameObject()) add(rb->gameObject());
-  return !targets.empty();
+}
+
+template <class Kept>
+const std::vector<Component*>& gatherSide(Collider& self, Kept& kept, unsigned hook, uint64_t run, uint64_t hierarchy) {
+  if (kept.runVersion != run || kept.hierarchyVersion != hierarchy) {
+    gatherListeners(self, kept, hook);
+    kept.runVersion = run;  // gathering changes neither
+    kept.hierarchyVersion = hierarchy;
+  }
+  return kept.components;
 }
 
 Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
@@ -517,6 +566,9 @@ Collision describe(Collider& other, const ContactEvent& e, bool otherIsA) {
 void PhysicsScene::dispatch() {
   // Events are plain data: a callback may destroy or disable anything, later events then find
   // the collider gone and are skipped.
+  auto told = [this](Collider& c, int kind, unsigned hook) -> const std::vector<Component*>& {
+    return gatherSide(c, c.listeners_[kind], hook, scene_.runVersion(), hierarchyVersion_);
+  };
   for (const ContactEvent& e : world_->contacts()) {
     if (e.phase == ContactPhase::End) continue;
     Collider* a = colliderOf(e.a, e.userA, e.partA);
@@ -526,14 +578,16 @@ void PhysicsScene::dispatch() {
     bool start = e.phase == ContactPhase::Start;
     // Only the components whose type has this phase's callback are gathered.
     unsigned hook = start ? kHookContactStart : kHookContactStay;
-    if (gatherSide(*a, hook, scratch_)) {
+    int kind = start ? kListenStart : kListenStay;
+    // Each list is walked before the next is gathered, and only gathering changes one.
+    if (const auto& toldA = told(*a, kind, hook); !toldA.empty()) {
       Collision toA = describe(*b, e, false);
-      for (Component* c : scratch_) start ? c->onContactStart(toA) : c->onContactStay(toA);
+      for (Component* c : toldA) start ? c->onContactStart(toA) : c->onContactStay(toA);
       if (!ra || !rbr) continue;
     }
-    if (gatherSide(*b, hook, scratch_)) {
+    if (const auto& toldB = told(*b, kind, hook); !toldB.empty()) {
       Collision toB = describe(*a, e, true);
-      for (Component* c : scratch_) start ? c->onContactStart(toB) : c->onContactStay(toB);
+      for (Component* c : toldB) start ? c->onContactStart(toB) : c->onContactStay(toB);
     }
   }
   for (const TriggerEvent& e : world_->triggers()) {
@@ -541,12 +595,12 @@ void PhysicsScene::dispatch() {
     Collider* other = colliderOf(e.other, e.otherUser, e.otherPart);
     if (!trig || !other) continue;
     Ref<Collider> rt = trig, ro = other;
-    if (gatherSide(*trig, kHookTrigger, scratch_)) {
-      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
+    if (const auto& toldTrig = told(*trig, kListenTrigger, kHookTrigger); !toldTrig.empty()) {
+      for (Component* c : toldTrig) e.enter ? c->onTriggerEnter(*other) : c->onTriggerExit(*other);
       if (!rt || !ro) continue;
     }
-    if (gatherSide(*other, kHookTrigger, scratch_))
-      for (Component* c : scratch_) e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
+    for (Component* c : told(*other, kListenTrigger, kHookTrigger))
+      e.enter ? c->onTriggerEnter(*trig) : c->onTriggerExit(*trig);
   }
 }
 

@@ -60,6 +60,18 @@ class Collider : public Component {
   bool watching_ = false;       // scenery: its transform tells the scene when it moves
   mutable Rigidbody* attached_ = nullptr;  // attachedRigidbody() as of attachedVersion_
   mutable uint64_t attachedVersion_ = 0;
+  // The components told of this collider's contacts (start, stay) and triggers, as the scene's
+  // event delivery gathered them at the run and hierarchy versions it keeps: whom they are
+  // depends only on what runs and on the hierarchy, and both versions grow with every change.
+  struct Listeners {
+    uint64_t runVersion = 0;
+    uint64_t hierarchyVersion = 0;
+    std::vector<Component*> components;
+  };
+  mutable Listeners listeners_[3];
+
+ private:
+  Rigidbody* findAttached() const;
 };
 
 class SphereCollider : public Collider {
@@ -164,8 +176,10 @@ class PhysicsScene {
   void syncAfterStep();
   void dispatch();
   Collider* colliderOf(BodyId body, uint64_t user, int part) const;
-  void noteOwner(BodyId body, uint64_t user, bool rigidbody);
+  Collider* colliderOfUnnoted(uint64_t user, int part) const;
+  void noteOwner(BodyId body, const Handled& owner, uint64_t user, bool rigidbody);
 
+  Scene& scene_;
   std::unique_ptr<PhysicsWorld> world_;
   // Walked twice a step, so plain pointers: a body leaves the list when disabled, or at the latest
   // when destroyed.
@@ -185,15 +199,16 @@ class PhysicsScene {
   std::vector<Ref<Collider>> dirtyOwn_;
   std::vector<Ref<Collider>> resized_;  // parts of built bodies whose size changed
   bool dirty_ = false;
-  std::vector<Component*> scratch_;
   // The poses syncBeforeStep hands the world, and the colliders whose own bodies follow the
   // poses after the rigid bodies' (kept, so a steady step allocates nothing).
   std::vector<BodyPose> poses_;
   std::vector<Collider*> posed_;
   // Who made the body at each body index, so an event's user is cast to its type without a
-  // dynamic_cast. An entry counts only while its user still matches the event's.
+  // dynamic_cast, and found alive or gone through its slot without the handle table's look-up.
+  // An entry counts only while its user still matches the event's.
   struct BodyOwner {
     uint64_t user = 0;
+    const SlotTable::Slot* slot = &SlotTable::kNoSlot;
     bool rigidbody = false;
   };
   std::vector<BodyOwner> owners_;

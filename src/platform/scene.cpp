@@ -187,10 +187,16 @@ void Scene::startPending() {
 
 void Scene::findLive(HookList& list) {
   list.live.clear();
+  list.resume.clear();
   list.live.reserve(list.all.capacity());
+  list.resume.reserve(list.all.capacity() + 1);
+  list.resume.push_back(0);
   for (size_t i = 0; i < list.all.size(); ++i) {
     Component* c = list.all[i];
-    if (c->started_ && c->isActiveAndEnabled()) list.live.push_back({c, i});
+    if (c->started_ && c->isActiveAndEnabled()) {
+      list.live.push_back(c);
+      list.resume.push_back(i + 1);
+    }
   }
   list.version = runVersion_;
 }
@@ -201,16 +207,20 @@ void Scene::forEachHooked(HookList& list, Fn fn) {
   const size_t n = list.all.size();
   if (list.version != runVersion_) findLive(list);
   const uint64_t version = runVersion_;
-  size_t next = n;  // where the full walk takes over after a change
   // Nothing changes the live list but findLive, and a step that changes what runs ends this loop
-  // before the list is read again.
-  for (const Live *l = list.live.data(), *end = l + list.live.size(); l != end; ++l) {
-    fn(*l->component);
-    if (runVersion_ != version) {
-      next = l->index + 1;
-      break;
-    }
-  }
+  // (runStateChanged clears walkEnd_) before the list is read again. So does a walk started from
+  // a step (a test driving the scene from a component), which leaves walkEnd_ at 0: the full
+  // walk then goes on from there, calling the same components as the live list would.
+  const size_t count = list.live.size();
+  Component* const* live = list.live.data();
+  walkEnd_ = count;
+  size_t done = 0;
+  for (; done < walkEnd_; ++done) fn(*live[done]);
+  walkEnd_ = 0;
+  // Where the full walk takes over: after the last step that ran, if the live walk was cut short.
+  // (Held within the list, should a walk of this same list inside a step have made it again.)
+  const size_t next =
+      runVersion_ != version || done < count ? list.resume[std::min(done, list.resume.size() - 1)] : n;
   for (size_t i = next; i < n; ++i) {
     Component* c = list.all[i];
     if (c->started_ && c->isActiveAndEnabled()) fn(*c);

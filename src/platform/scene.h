@@ -73,7 +73,11 @@ class Scene : public RefResolver {
   // Internal: some component may have started or stopped running its steps (an object's activity,
   // a component's enabling or start, the lists themselves), so the lists of those that run are
   // made again before their next use.
-  void runStateChanged() { ++runVersion_; }
+  // It also ends the walk under way over the running ones, which then looks at every component.
+  void runStateChanged() {
+    ++runVersion_;
+    walkEnd_ = 0;
+  }
   // Changes at every such change: what was found shown or running at one value still holds.
   uint64_t runVersion() const { return runVersion_; }
 
@@ -85,13 +89,12 @@ class Scene : public RefResolver {
   // The components of one step, in the order they were added, and which of them ran at the
   // last look (started, enabled, in an active object): while nothing changes, only those are
   // walked. A change during a walk makes the rest of the walk look at every component again.
-  struct Live {
-    Component* component;
-    size_t index;  // in all
-  };
   struct HookList {
     std::vector<Component*> all;
-    std::vector<Live> live;
+    std::vector<Component*> live;
+    // After k steps of the live walk, the full walk goes on at resume[k] of all (one past the
+    // k-th live component); resume[0] is 0.
+    std::vector<size_t> resume;
     uint64_t version = 0;  // runVersion_ when live was made
   };
   template <class Fn>
@@ -107,6 +110,9 @@ class Scene : public RefResolver {
   HookList frameList_, lateList_, physicsList_, animList_, guiList_;
   std::vector<Component*> startList_;
   uint64_t runVersion_ = 1;
+  // How far the walk under way goes in its live list, 0 outside walks; runStateChanged makes it
+  // 0, so the check after each step is one comparison with memory.
+  size_t walkEnd_ = 0;
   size_t createdWaiting_ = 0;  // components of startList_ that are created (and so may start)
   std::vector<GameObject*> pendingDestroy_;
   bool listsDirty_ = false;

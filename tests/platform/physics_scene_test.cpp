@@ -1,6 +1,8 @@
 // Bodies and colliders as components: dynamic bodies write their pose back, kinematic ones
 // follow their transform and still report contacts, triggers tell both sides, and child
 // colliders are told apart by their own object.
+#include <functional>
+
 #include "support/test_world.h"
 
 #include "platform/physics_scene.h"
@@ -127,6 +129,65 @@ TEST_F(PhysicsSceneTest, ATypeHearsOnlyTheContactPhasesItListensTo) {
   frames(10);
   EXPECT_EQ(comp<ContactStartOnly>("Ball").heard, 1);
   EXPECT_GE(comp<ContactStayOnly>("Ball").heard, 5);
+}
+
+// Whom a collider's contacts reach is kept between steps; a listener disabled, enabled again or
+// added in between is heard, or not, from the next step on.
+TEST_F(PhysicsSceneTest, TheListenersOfAContactFollowChangesBetweenSteps) {
+  static bool registered = false;
+  if (!registered) registerType<ContactStayOnly>("ContactStayOnly");
+  registered = true;
+  struct Case {
+    const char* what;
+    std::function<ContactStayOnly*(Scene&, ContactStayOnly&)> change;  // returns a second listener
+    bool firstHears;
+    bool secondHears;
+  };
+  auto add = [](Scene& s, GameObject& o) {
+    return &static_cast<ContactStayOnly&>(s.addComponent(o, *Registry::instance().find("ContactStayOnly")));
+  };
+  const Case cases[] = {
+      {"nothing changes", [](Scene&, ContactStayOnly&) -> ContactStayOnly* { return nullptr; }, true, false},
+      {"the listener disabled",
+       [](Scene&, ContactStayOnly& l) -> ContactStayOnly* {
+         l.setEnabled(false);
+         return nullptr;
+       },
+       false, false},
+      {"the listener disabled and enabled again",
+       [](Scene&, ContactStayOnly& l) -> ContactStayOnly* {
+         l.setEnabled(false);
+         l.setEnabled(true);
+         return nullptr;
+       },
+       true, false},
+      {"a second listener added", [&](Scene& s, ContactStayOnly& l) { return add(s, l.gameObject()); }, true, true},
+      {"a second listener added disabled",
+       [&](Scene& s, ContactStayOnly& l) {
+         ContactStayOnly* second = add(s, l.gameObject());
+         second->setEnabled(false);
+         return second;
+       },
+       true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Scene& scene = load(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+      {"name": "Ball", "position": [0, 0.11, 0], "components": [
+         {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.11}, {"type": "ContactStayOnly"}]}
+    ]})");
+    frames(10);  // resting, heard every step
+    ContactStayOnly& first = comp<ContactStayOnly>("Ball");
+    ASSERT_GT(first.heard, 0);
+    ContactStayOnly* second = k.change(scene, first);
+    first.heard = 0;
+    frames(5);
+    EXPECT_EQ(first.heard > 0, k.firstHears);
+    if (second) {
+      EXPECT_EQ(second->heard > 0, k.secondHears);
+    }
+  }
 }
 
 TEST_F(PhysicsSceneTest, AWiderCapsuleAtRunTimeReachesFurther) {

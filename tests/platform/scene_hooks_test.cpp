@@ -10,11 +10,13 @@ namespace {
 class HookProbe : public Component {
  public:
   int frames = 0;
+  int lateFrames = 0;
   std::function<void()> action;  // run once, at the probe's next frame
   void onFrame() override {
     ++frames;
     if (action) std::exchange(action, nullptr)();
   }
+  void onLateFrame() override { ++lateFrames; }
 };
 
 const char* kHookScene = R"({"objects": [
@@ -56,6 +58,8 @@ TEST_F(SceneHooksTest, AChangeMadeByAnEarlierStepReachesTheLaterOnesInTheSameFra
       {"C moved under a hidden object", none, moveCOff, 0},
       {"C moved out from under a hidden object", moveCOff,
        [](Scene& s) { hookObject(s, "Off/C").transform.setParent(nullptr); }, 1},
+      // Another walk inside a step (nothing changes) leaves the frame's walk to call the rest.
+      {"a step walks the late steps", none, [](Scene& s) { s.runLateFrame(); }, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
