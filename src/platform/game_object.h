@@ -65,8 +65,9 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
-  // Kept between reads (see compose): a read of an unchanged pose costs one flag test.
-  Vec3 position() const {
+  // Kept between reads (see compose): a read of an unchanged pose costs one flag test, which a
+  // call out of line (where the compiler left this and rotation()) costs many times over.
+  [[gnu::always_inline]] Vec3 position() const {
     refresh();
     return position_;
   }
@@ -76,7 +77,7 @@ class Transform {
     if (parentKeptAtIdentity()) return setLocalPosition(p);
     setPositionBelow(p);
   }
-  Quat rotation() const {
+  [[gnu::always_inline]] Quat rotation() const {
     refresh();
     return rotation_;
   }
