@@ -168,8 +168,9 @@ class Transform {
     return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
   }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
-  // the children, whom a move that already told them has nobody to tell.
-  void movedAtOnce() {
+  // the children, whom a move that already told them has nobody to tell; forced, since the
+  // compiler kept it out of line in the pose setters, which the physics and every step call.
+  [[gnu::always_inline]] void movedAtOnce() {
     identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
     has_ = 0;
     ++poseVersion_;
