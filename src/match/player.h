@@ -67,11 +67,13 @@ struct BodyFrame {
     }
     return f;
   }
-  // World position of t, and a move of it, through the shortcut when it holds.
+  // World position of t, and a move of it, through the shortcut when it holds. The move is forced
+  // inline: out of line it was a call for a store and a change check, in the runs and the late
+  // step's height fix alike.
   static Vec3 positionOf(const Transform& t, bool worldIsLocal) {
     return worldIsLocal ? t.localPosition() : t.position();
   }
-  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
+  [[gnu::always_inline]] static void moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
     if (worldIsLocal) {
       t.setLocalPosition(world);
     } else {
