@@ -318,7 +318,7 @@ void Player::startCrossFade(AnimationPlayer& player, Clip clip) { player.crossFa
 void Player::findClipStates(AnimationPlayer& player) const {
   statesOf_ = &player;
   statesAt_ = player.clips().data();
-  statesCount_ = player.clips().size();
+  statesEnd_ = std::to_address(player.clips().end());
   for (std::size_t i = 0; i < clipStates_.size(); ++i)
     clipStates_[i] = player.clip(clipId(player, static_cast<Clip>(i)));
 }
@@ -488,7 +488,8 @@ void Player::moveAutomatic(fb::Ball* b) {
     // The way to the ball is as long as the way back from it, bit for bit: a - b is -(b - a)
     // exactly, and the squares match.
     const Vec3 toBall = b->transform().position() - f.at;
-    MoveInsideLimits(f, toBall, glm::length(toBall));
+    // glm::length written out, as in MoveInsideLimits: the compiler kept it out of line here.
+    MoveInsideLimits(f, toBall, std::sqrt(glm::dot(toBall, toBall)));
   }
 }
 

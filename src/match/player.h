@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,13 @@ struct BodyFrame {
     }
     return f;
   }
-  // World position of t, and a move of it, through the shortcut when it holds.
+  // World position of t, and a move of it, through the shortcut when it holds. The move is forced
+  // inline: out of line it was a call for a store and a change check, in the runs and the late
+  // step's height fix alike.
   static Vec3 positionOf(const Transform& t, bool worldIsLocal) {
     return worldIsLocal ? t.localPosition() : t.position();
   }
-  static void moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
+  [[gnu::always_inline]] static void moveTo(Transform& t, Vec3 world, bool worldIsLocal) {
     if (worldIsLocal) {
       t.setLocalPosition(world);
     } else {
@@ -122,7 +125,13 @@ inline Quat BodyFrame::yawed(const Transform& t, float degrees) {
   float s = std::sin(a), c = std::cos(a);
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
-  return glm::normalize(Quat(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s));
+  const Quat q(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s);
+  // glm::normalize written out, its dot product's pairing kept: out of line it passed the turn
+  // through memory on every step of a turning player.
+  const float len = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
+  if (len <= 0.0f) return Quat(1, 0, 0, 0);
+  const float inverse = 1.0f / len;
+  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
 }
 
 class Player final : public Component {
@@ -213,8 +222,10 @@ class Player final : public Component {
   // two, so the states are kept, and looked up again only when the player has gained clips
   // (a new name may move them all).
   [[gnu::always_inline]] ClipState* clipState(AnimationPlayer& player, Clip c) const {
+    // The end is compared rather than the size, which would take a division by the state's size.
     const std::vector<ClipState>& all = player.clips();
-    if (&player != statesOf_ || all.data() != statesAt_ || all.size() != statesCount_) findClipStates(player);
+    if (&player != statesOf_ || all.data() != statesAt_ || std::to_address(all.end()) != statesEnd_)
+      findClipStates(player);
     return clipStates_[static_cast<std::size_t>(c)];
   }
   void findClipStates(AnimationPlayer& player) const;
@@ -353,7 +364,7 @@ class Player final : public Component {
   mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
   mutable const AnimationPlayer* statesOf_ = nullptr;
   mutable const ClipState* statesAt_ = nullptr;
-  mutable std::size_t statesCount_ = 0;
+  mutable const ClipState* statesEnd_ = nullptr;
   mutable std::array<ClipState*, static_cast<std::size_t>(Clip::Count)> clipStates_{};
 };
 

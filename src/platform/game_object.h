@@ -65,8 +65,9 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
 
-  // Kept between reads (see compose): a read of an unchanged pose costs one flag test.
-  Vec3 position() const {
+  // Kept between reads (see compose): a read of an unchanged pose costs one flag test, which a
+  // call out of line (where the compiler left this and rotation()) costs many times over.
+  [[gnu::always_inline]] Vec3 position() const {
     refresh();
     return position_;
   }
@@ -76,7 +77,7 @@ class Transform {
     if (parentKeptAtIdentity()) return setLocalPosition(p);
     setPositionBelow(p);
   }
-  Quat rotation() const {
+  [[gnu::always_inline]] Quat rotation() const {
     refresh();
     return rotation_;
   }
@@ -167,8 +168,9 @@ class Transform {
     return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
   }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
-  // the children, whom a move that already told them has nobody to tell.
-  void movedAtOnce() {
+  // the children, whom a move that already told them has nobody to tell; forced, since the
+  // compiler kept it out of line in the pose setters, which the physics and every step call.
+  [[gnu::always_inline]] void movedAtOnce() {
     identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
     has_ = 0;
     ++poseVersion_;

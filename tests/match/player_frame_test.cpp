@@ -114,6 +114,20 @@ TEST_F(PlayerFrameTest, TheFrameAfterATurnIsTheBodyReadAfresh) {
   }
 }
 
+// The yaw a step gives the body is the transform's own turn about its vertical, to the bit,
+// from upright and tilted turns alike and for turns of every size.
+TEST_F(PlayerFrameTest, AYawIsTheTransformsTurnAboutTheVerticalToTheBit) {
+  const float turns[] = {0.0f, -0.0f, 1e-4f, 0.37f, -12.5f, 90.0f, -179.0f};
+  for (const FramePose& c : kFramePoses) {
+    for (float degrees : turns) {
+      GameObject& body = placeBody(c);
+      const Quat yawed = BodyFrame::yawed(body.transform, degrees);
+      body.transform.rotate(Vec3(0, degrees, 0), Space::Self);
+      EXPECT_TRUE(sameBits(yawed, body.transform.localRotation())) << c.name << " turned by " << degrees;
+    }
+  }
+}
+
 TEST_F(PlayerFrameTest, TheLevelLookIsLookRotationWithTheWorldUp) {
   const Vec3 directions[] = {
       {0, 0, 1},       {0, 0, -1},        {1, 0, 0},         {-1, 0, 0}, {3, -1, 4}, {-2, 5, -7},       {1e-3f, 0, -1},
