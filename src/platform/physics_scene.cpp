@@ -23,6 +23,7 @@ Handled* fromUser(uint64_t user) {
 
 // Which of a collider's kept listener lists holds whom.
 constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
+constexpr size_t kListenersReserved = 4;
 
 // Further than anyone runs in one physics step.
 constexpr float kTeleportDistance = 1.0f;
@@ -200,7 +201,13 @@ void PhysicsScene::removeRigidbody(Rigidbody& rb) {
   eraseRef(dirtyBodies_, &rb);
 }
 
-void PhysicsScene::addCollider(Collider& c) { colliderChanged(c); }
+void PhysicsScene::addCollider(Collider& c) {
+  // Room for those its events reach (seldom more than a few), made while the scene loads rather
+  // than in the step of its first contact.
+  for (Collider::Listeners& l : c.listeners_)
+    if (l.components.capacity() == 0) l.components.reserve(kListenersReserved);
+  colliderChanged(c);
+}
 
 void PhysicsScene::removeCollider(Collider& c) {
   releaseOwn(c);
