@@ -478,8 +478,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Bullet's solver reads the velocities of a kinematic body only in a pair with a dynamic body
   // it touches; those are settled first.
   void solveConstraints(btContactSolverInfo& info) override {
-    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
-      const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
+    btPersistentManifold* const* manifolds = m_dispatcher1->getInternalManifoldPointer();
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+      const btPersistentManifold& m = *manifolds[i];
       if (m.getNumContacts() == 0) continue;
       const btCollisionObject* a = m.getBody0();
       const btCollisionObject* b = m.getBody1();
@@ -1483,10 +1484,10 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  btDispatcher& dispatcher = impl_->dispatcher;
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
-  }
+  // The concrete dispatcher's own list: the interface's calls are virtual, one per manifold.
+  btCollisionDispatcher& dispatcher = impl_->dispatcher;
+  btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) impl_->gatherManifold(*manifolds[i]);
   impl_->testSphereTriggers();
   impl_->finishTouches();
   impl_->emitEvents();
