@@ -804,8 +804,9 @@ PhysicsWorld::Impl::~Impl() {
   }
 }
 
+// No slot has generation 0, so the empty id matches none.
 BodyRecord* PhysicsWorld::Impl::find(BodyId id) const {
-  if (!id || id.index >= slots.size()) return nullptr;
+  if (id.index >= slots.size()) return nullptr;
   const Slot& s = slots[id.index];
   return s.generation == id.generation ? s.record.get() : nullptr;
 }
@@ -1234,9 +1235,14 @@ bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
 
 void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
   Impl& m = *impl_;
+  // find() with the slot list read once: placing changes no slot.
+  const Impl::Slot* slots = m.slots.data();
+  const size_t slotCount = m.slots.size();
   for (size_t i = 0; i < count; ++i) {
     BodyPose& p = poses[i];
-    BodyRecord* r = m.find(p.body);
+    BodyRecord* r = nullptr;
+    if (p.body.index < slotCount && slots[p.body.index].generation == p.body.generation)
+      r = slots[p.body.index].record.get();
     p.placed = r && m.place(*r, p.position, p.rotation, true);
   }
 }

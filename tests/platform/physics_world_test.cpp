@@ -529,6 +529,17 @@ TEST(PhysicsWorld, StaleIdsAreIgnored) {
   EXPECT_FALSE(w.isKinematic(fresh));
   EXPECT_EQ(w.mass(fresh), kBallMass);
   EXPECT_TRUE(w.enabled(fresh));
+
+  // The batch call looks its ids up on its own: each unusable one is skipped, the rest placed.
+  BodyId beyond{fresh.index + 5, 1};
+  BodyPose poses[] = {{old, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {BodyId{}, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {beyond, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {fresh, {6, 1, 0}, glm::quat(1, 0, 0, 0)}};
+  w.setTransforms(poses, 4);
+  EXPECT_FALSE(poses[0].placed || poses[1].placed || poses[2].placed);
+  EXPECT_TRUE(poses[3].placed);
+  EXPECT_EQ(w.position(fresh), glm::vec3(6, 1, 0));
 }
 
 // Ground, a goal frame, a bouncing ball that gets kicked and a player who
