@@ -672,7 +672,7 @@ bool loneSphere(const BodyRecord& r) {
 bool sphereOverlapsBox(const btTransform& box, const btBoxShape& shape, const btVector3& centre,
                        btScalar radius) {
   const btVector3& half = shape.getHalfExtentsWithoutMargin();
-  btScalar margin = shape.getMargin();
+  btScalar margin = shape.getMarginNV();  // a box does not override the margin's getter
   btVector3 rel = box.invXform(centre);
   btVector3 closest = rel;
   closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
@@ -1081,13 +1081,17 @@ void PhysicsWorld::Impl::testSphereTriggers() {
   for (BodyRecord* o : sphereMovers) {
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
+    // The sphere's reach as a box, once for every trigger: its rounding differs from widening each
+    // trigger's bounds by far less than the allowance, so the exact test decides the same pairs.
     btScalar reach = radius + kBoundsAllowance;
+    btVector3 near = centre - btVector3(reach, reach, reach);
+    btVector3 far = centre + btVector3(reach, reach, reach);
     for (BodyRecord* t : sphereTriggers) {
       if (!t->enabled) continue;
       const btVector3& lo = t->boundsMin;
       const btVector3& hi = t->boundsMax;
-      if (centre.x() < lo.x() - reach || centre.x() > hi.x() + reach || centre.y() < lo.y() - reach ||
-          centre.y() > hi.y() + reach || centre.z() < lo.z() - reach || centre.z() > hi.z() + reach)
+      if (far.x() < lo.x() || near.x() > hi.x() || far.y() < lo.y() || near.y() > hi.y() || far.z() < lo.z() ||
+          near.z() > hi.z())
         continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
