@@ -229,6 +229,11 @@ struct BodyRecord {
   // last step with; the step derives the body's spin from the two.
   glm::quat rotation{1, 0, 0, 0};
   glm::quat stepRotation{1, 0, 0, 0};
+  // Static and kinematic bodies placed by setTransforms: the rotation, as handed over, that built
+  // the basis of the pose and of the Bullet frame; known until anything else writes them (Bullet
+  // moves only dynamic bodies).
+  bool basisTurnKnown = false;
+  glm::quat basisTurn{1, 0, 0, 0};
 };
 
 
@@ -256,6 +261,12 @@ bool movesOnly(const btTransform& t) {
   return std::memcmp(&t.getBasis(), &btMatrix3x3::getIdentity(), sizeof(btMatrix3x3)) == 0;
 }
 
+// t(x), Bullet's operations, kept inline where the inliner would give up on them.
+inline __attribute__((always_inline)) btVector3 transformed(const btTransform& t, const btVector3& x) {
+  const btMatrix3x3& m = t.getBasis();
+  return btVector3(x.dot(m[0]), x.dot(m[1]), x.dot(m[2])) + t.getOrigin();
+}
+
 // pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
 // the pose's element plus the two others of its row times zero: the element itself, but a zero
 // comes out negative only when all three elements of its row are negative (a product with zero
@@ -266,7 +277,7 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
     out = pose * r.shift;
     return;
   }
-  out.setOrigin(pose(r.shift.getOrigin()));
+  out.setOrigin(transformed(pose, r.shift.getOrigin()));
   btMatrix3x3& basis = out.getBasis();
   for (int i = 0; i < 3; ++i) {
     const btVector3& from = pose.getBasis()[i];
@@ -866,6 +877,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(shape.center, shape.rotation) : btTransform::getIdentity();
   r.shiftMovesOnly = movesOnly(r.shift);
+  r.basisTurnKnown = false;
   if (r.compound) r.compound->updateChildTransform(static_cast<int>(index), toBt(shape.center, shape.rotation));
   if (r.shifted || wasShifted) {
     r.pose = pose;
@@ -1195,24 +1207,38 @@ bool PhysicsWorld::enabled(BodyId id) const {
 // setTransform's work on a found record, inline in both entry points.
 inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord& r, glm::vec3 position,
                                                                      glm::quat rotation, bool together) {
-  // Every component finite and the rotation usable, sharing glm::normalize's dot product: a product
-  // with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the sum. The
-  // square catches every rotation component, and a rotation too long to square (whose normalisation
-  // would give a zero quaternion).
-  float square = glm::dot(rotation, rotation);
-  float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
-  if (!(probe == 0) || !(square > 1e-12f)) {
-    logLine("physics: setTransform ignored: pose is not finite");
-    return false;
-  }
-  glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  r.rotation = unit;
-  // Written in place: the same operations as building the transform and copying it over.
   btTransform& world = r.body->getWorldTransform();
   btTransform& pose = r.shifted ? r.pose : world;
-  pose.getBasis().setRotation(toBt(unit));
-  pose.setOrigin(toBt(position));
-  if (r.shifted) shiftedPose(pose, r, world);
+  // A rotation with the bits of the one that built the basis was usable then and would build the
+  // same basis again: only the origins move (a player running straight). Only the batch call
+  // looks, which keeps the lone call small enough to inline.
+  if (together && r.basisTurnKnown && sameBits(rotation, r.basisTurn)) {
+    if (!(((position.x * 0.0f + position.y * 0.0f) + position.z * 0.0f) == 0)) {
+      logLine("physics: setTransform ignored: pose is not finite");
+      return false;
+    }
+    pose.setOrigin(toBt(position));
+    if (r.shifted) world.setOrigin(transformed(pose, r.shift.getOrigin()));
+  } else {
+    // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
+    // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
+    // sum. The square catches every rotation component, and a rotation too long to square (whose
+    // normalisation would give a zero quaternion).
+    float square = glm::dot(rotation, rotation);
+    float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+    if (!(probe == 0) || !(square > 1e-12f)) {
+      logLine("physics: setTransform ignored: pose is not finite");
+      return false;
+    }
+    glm::quat unit = rotation * (1.0f / std::sqrt(square));
+    r.rotation = unit;
+    // Written in place: the same operations as building the transform and copying it over.
+    pose.getBasis().setRotation(toBt(unit));
+    pose.setOrigin(toBt(position));
+    if (r.shifted) shiftedPose(pose, r, world);
+    r.basisTurn = rotation;
+    r.basisTurnKnown = together && r.kind != BodyKind::Dynamic;
+  }
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r.kind != BodyKind::Kinematic) r.body->setInterpolationWorldTransform(world);
@@ -1275,6 +1301,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     r->kind = kind;
+    r->basisTurnKnown = false;
     r->rotation = glm::normalize(toGlm(pose.getRotation()));
     // An offset shape is a compound while dynamic and shifted while kinematic.
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
@@ -1458,6 +1485,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
     r->boundsKnown = false;
+    r->basisTurnKnown = false;
     r->shapes[index] = shape;
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     r->body->setCollisionShape(collisionShape(*r));
