@@ -1070,8 +1070,8 @@ void PhysicsWorld::Impl::emitEvents() {
 
   triggers.clear();
   diffSorted(overlapping, overlappingNext, overlapPairLess,
-             [this](const TriggerEvent* before, const TriggerEvent* now) {
-               if (before && now) return;
+             [this](const TriggerEvent* before, const TriggerEvent* now) __attribute__((always_inline)) {
+               if (before && now) return;  // most steps: the same overlaps
                TriggerEvent& e = triggers.emplace_back(now ? *now : *before);
                e.enter = now != nullptr;
              });
