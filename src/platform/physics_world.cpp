@@ -229,6 +229,11 @@ struct BodyRecord {
   // last step with; the step derives the body's spin from the two.
   glm::quat rotation{1, 0, 0, 0};
   glm::quat stepRotation{1, 0, 0, 0};
+  // Static and kinematic bodies placed by setTransforms: the rotation, as handed over, that built
+  // the basis of the pose and of the Bullet frame; known until anything else writes them (Bullet
+  // moves only dynamic bodies).
+  bool basisTurnKnown = false;
+  glm::quat basisTurn{1, 0, 0, 0};
 };
 
 
@@ -256,6 +261,12 @@ bool movesOnly(const btTransform& t) {
   return std::memcmp(&t.getBasis(), &btMatrix3x3::getIdentity(), sizeof(btMatrix3x3)) == 0;
 }
 
+// t(x), Bullet's operations, kept inline where the inliner would give up on them.
+inline __attribute__((always_inline)) btVector3 transformed(const btTransform& t, const btVector3& x) {
+  const btMatrix3x3& m = t.getBasis();
+  return btVector3(x.dot(m[0]), x.dot(m[1]), x.dot(m[2])) + t.getOrigin();
+}
+
 // pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
 // the pose's element plus the two others of its row times zero: the element itself, but a zero
 // comes out negative only when all three elements of its row are negative (a product with zero
@@ -266,7 +277,7 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
     out = pose * r.shift;
     return;
   }
-  out.setOrigin(pose(r.shift.getOrigin()));
+  out.setOrigin(transformed(pose, r.shift.getOrigin()));
   btMatrix3x3& basis = out.getBasis();
   for (int i = 0; i < 3; ++i) {
     const btVector3& from = pose.getBasis()[i];
@@ -478,8 +489,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Bullet's solver reads the velocities of a kinematic body only in a pair with a dynamic body
   // it touches; those are settled first.
   void solveConstraints(btContactSolverInfo& info) override {
-    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
-      const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
+    btPersistentManifold* const* manifolds = m_dispatcher1->getInternalManifoldPointer();
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+      const btPersistentManifold& m = *manifolds[i];
       if (m.getNumContacts() == 0) continue;
       const btCollisionObject* a = m.getBody0();
       const btCollisionObject* b = m.getBody1();
@@ -671,7 +683,7 @@ bool loneSphere(const BodyRecord& r) {
 bool sphereOverlapsBox(const btTransform& box, const btBoxShape& shape, const btVector3& centre,
                        btScalar radius) {
   const btVector3& half = shape.getHalfExtentsWithoutMargin();
-  btScalar margin = shape.getMargin();
+  btScalar margin = shape.getMarginNV();  // a box does not override the margin's getter
   btVector3 rel = box.invXform(centre);
   btVector3 closest = rel;
   closest.setX(btMax(-half.getX(), btMin(half.getX(), closest.getX())));
@@ -803,8 +815,9 @@ PhysicsWorld::Impl::~Impl() {
   }
 }
 
+// No slot has generation 0, so the empty id matches none.
 BodyRecord* PhysicsWorld::Impl::find(BodyId id) const {
-  if (!id || id.index >= slots.size()) return nullptr;
+  if (id.index >= slots.size()) return nullptr;
   const Slot& s = slots[id.index];
   return s.generation == id.generation ? s.record.get() : nullptr;
 }
@@ -864,6 +877,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   r.shifted = shiftable(r);
   r.shift = r.shifted ? toBt(shape.center, shape.rotation) : btTransform::getIdentity();
   r.shiftMovesOnly = movesOnly(r.shift);
+  r.basisTurnKnown = false;
   if (r.compound) r.compound->updateChildTransform(static_cast<int>(index), toBt(shape.center, shape.rotation));
   if (r.shifted || wasShifted) {
     r.pose = pose;
@@ -1056,8 +1070,8 @@ void PhysicsWorld::Impl::emitEvents() {
 
   triggers.clear();
   diffSorted(overlapping, overlappingNext, overlapPairLess,
-             [this](const TriggerEvent* before, const TriggerEvent* now) {
-               if (before && now) return;
+             [this](const TriggerEvent* before, const TriggerEvent* now) __attribute__((always_inline)) {
+               if (before && now) return;  // most steps: the same overlaps
                TriggerEvent& e = triggers.emplace_back(now ? *now : *before);
                e.enter = now != nullptr;
              });
@@ -1079,13 +1093,17 @@ void PhysicsWorld::Impl::testSphereTriggers() {
   for (BodyRecord* o : sphereMovers) {
     btVector3 centre = toBt(o->stepOrigin);
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
+    // The sphere's reach as a box, once for every trigger: its rounding differs from widening each
+    // trigger's bounds by far less than the allowance, so the exact test decides the same pairs.
     btScalar reach = radius + kBoundsAllowance;
+    btVector3 near = centre - btVector3(reach, reach, reach);
+    btVector3 far = centre + btVector3(reach, reach, reach);
     for (BodyRecord* t : sphereTriggers) {
       if (!t->enabled) continue;
       const btVector3& lo = t->boundsMin;
       const btVector3& hi = t->boundsMax;
-      if (centre.x() < lo.x() - reach || centre.x() > hi.x() + reach || centre.y() < lo.y() - reach ||
-          centre.y() > hi.y() + reach || centre.z() < lo.z() - reach || centre.z() > hi.z() + reach)
+      if (far.x() < lo.x() || near.x() > hi.x() || far.y() < lo.y() || near.y() > hi.y() || far.z() < lo.z() ||
+          near.z() > hi.z())
         continue;
       if (t->family != 0 && t->family == o->family) continue;
       if (!(t->layerMask >> (o->layer & 31) & 1u) || !(o->layerMask >> (t->layer & 31) & 1u)) continue;
@@ -1189,24 +1207,38 @@ bool PhysicsWorld::enabled(BodyId id) const {
 // setTransform's work on a found record, inline in both entry points.
 inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord& r, glm::vec3 position,
                                                                      glm::quat rotation, bool together) {
-  // Every component finite and the rotation usable, sharing glm::normalize's dot product: a product
-  // with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the sum. The
-  // square catches every rotation component, and a rotation too long to square (whose normalisation
-  // would give a zero quaternion).
-  float square = glm::dot(rotation, rotation);
-  float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
-  if (!(probe == 0) || !(square > 1e-12f)) {
-    logLine("physics: setTransform ignored: pose is not finite");
-    return false;
-  }
-  glm::quat unit = rotation * (1.0f / std::sqrt(square));
-  r.rotation = unit;
-  // Written in place: the same operations as building the transform and copying it over.
   btTransform& world = r.body->getWorldTransform();
   btTransform& pose = r.shifted ? r.pose : world;
-  pose.getBasis().setRotation(toBt(unit));
-  pose.setOrigin(toBt(position));
-  if (r.shifted) shiftedPose(pose, r, world);
+  // A rotation with the bits of the one that built the basis was usable then and would build the
+  // same basis again: only the origins move (a player running straight). Only the batch call
+  // looks, which keeps the lone call small enough to inline.
+  if (together && r.basisTurnKnown && sameBits(rotation, r.basisTurn)) {
+    if (!(((position.x * 0.0f + position.y * 0.0f) + position.z * 0.0f) == 0)) {
+      logLine("physics: setTransform ignored: pose is not finite");
+      return false;
+    }
+    pose.setOrigin(toBt(position));
+    if (r.shifted) world.setOrigin(transformed(pose, r.shift.getOrigin()));
+  } else {
+    // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
+    // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
+    // sum. The square catches every rotation component, and a rotation too long to square (whose
+    // normalisation would give a zero quaternion).
+    float square = glm::dot(rotation, rotation);
+    float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+    if (!(probe == 0) || !(square > 1e-12f)) {
+      logLine("physics: setTransform ignored: pose is not finite");
+      return false;
+    }
+    glm::quat unit = rotation * (1.0f / std::sqrt(square));
+    r.rotation = unit;
+    // Written in place: the same operations as building the transform and copying it over.
+    pose.getBasis().setRotation(toBt(unit));
+    pose.setOrigin(toBt(position));
+    if (r.shifted) shiftedPose(pose, r, world);
+    r.basisTurn = rotation;
+    r.basisTurnKnown = together && r.kind != BodyKind::Dynamic;
+  }
   // The step derives a kinematic body's velocity from the interpolation
   // transform (its pose after the last step) to this one.
   if (r.kind != BodyKind::Kinematic) r.body->setInterpolationWorldTransform(world);
@@ -1233,9 +1265,14 @@ bool PhysicsWorld::setTransform(BodyId id, glm::vec3 position, glm::quat rotatio
 
 void PhysicsWorld::setTransforms(BodyPose* poses, size_t count) {
   Impl& m = *impl_;
+  // find() with the slot list read once: placing changes no slot.
+  const Impl::Slot* slots = m.slots.data();
+  const size_t slotCount = m.slots.size();
   for (size_t i = 0; i < count; ++i) {
     BodyPose& p = poses[i];
-    BodyRecord* r = m.find(p.body);
+    BodyRecord* r = nullptr;
+    if (p.body.index < slotCount && slots[p.body.index].generation == p.body.generation)
+      r = slots[p.body.index].record.get();
     p.placed = r && m.place(*r, p.position, p.rotation, true);
   }
 }
@@ -1264,6 +1301,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     r->kind = kind;
+    r->basisTurnKnown = false;
     r->rotation = glm::normalize(toGlm(pose.getRotation()));
     // An offset shape is a compound while dynamic and shifted while kinematic.
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
@@ -1447,6 +1485,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
     r->boundsKnown = false;
+    r->basisTurnKnown = false;
     r->shapes[index] = shape;
     std::unique_ptr<btCompoundShape> oldCompound = std::exchange(r->compound, makeCompound(*r));
     r->body->setCollisionShape(collisionShape(*r));
@@ -1483,10 +1522,10 @@ void PhysicsWorld::step(float dt) {
   } else {
     impl_->world.stepSimulation(dt, 0, dt);
   }
-  btDispatcher& dispatcher = impl_->dispatcher;
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    impl_->gatherManifold(*dispatcher.getManifoldByIndexInternal(i));
-  }
+  // The concrete dispatcher's own list: the interface's calls are virtual, one per manifold.
+  btCollisionDispatcher& dispatcher = impl_->dispatcher;
+  btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+  for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) impl_->gatherManifold(*manifolds[i]);
   impl_->testSphereTriggers();
   impl_->finishTouches();
   impl_->emitEvents();

@@ -529,6 +529,17 @@ TEST(PhysicsWorld, StaleIdsAreIgnored) {
   EXPECT_FALSE(w.isKinematic(fresh));
   EXPECT_EQ(w.mass(fresh), kBallMass);
   EXPECT_TRUE(w.enabled(fresh));
+
+  // The batch call looks its ids up on its own: each unusable one is skipped, the rest placed.
+  BodyId beyond{fresh.index + 5, 1};
+  BodyPose poses[] = {{old, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {BodyId{}, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {beyond, {9, 9, 9}, glm::quat(1, 0, 0, 0)},
+                      {fresh, {6, 1, 0}, glm::quat(1, 0, 0, 0)}};
+  w.setTransforms(poses, 4);
+  EXPECT_FALSE(poses[0].placed || poses[1].placed || poses[2].placed);
+  EXPECT_TRUE(poses[3].placed);
+  EXPECT_EQ(w.position(fresh), glm::vec3(6, 1, 0));
 }
 
 // Ground, a goal frame, a bouncing ball that gets kicked and a player who
@@ -777,6 +788,70 @@ TEST(PhysicsWorld, PosesHandedOverTogetherActAsOneByOne) {
       EXPECT_TRUE(sameBits(together.velocity(b[i]), single.velocity(a[i])));
       EXPECT_TRUE(sameBits(together.angularVelocity(b[i]), single.angularVelocity(a[i])));
     }
+  }
+}
+
+// The batch call builds the basis only when a body's rotation changes; a run that keeps one
+// rotation while the bodies move, change shape and kind, and get an unusable pose must leave every
+// pose, velocity and Bullet frame (seen by a ray) as placing each pose alone does.
+TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
+  const glm::quat turn = 2.0f * glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 1, 0)));  // not unit
+  auto populate = [](PhysicsWorld& w) {
+    BodyDesc player = bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {capsule(0.3f, 1.8f)}, 1);
+    player.shapes[0].center = {0, 0.9f, 0};
+    BodyDesc tilted = bodyDesc(BodyKind::Kinematic, {4, 0, 0}, {capsule(0.3f, 1.2f)}, 2);
+    tilted.shapes[0].center = {0, 0.5f, 0.2f};
+    tilted.shapes[0].rotation = glm::angleAxis(0.5f, glm::vec3(1, 0, 0));
+    BodyDesc wall = bodyDesc(BodyKind::Static, {-4, 1, 0}, {box({0.5f, 1, 0.5f})}, 3);
+    return std::vector<BodyId>{w.createBody(player), w.createBody(tilted), w.createBody(wall)};
+  };
+  PhysicsWorld single, together;
+  std::vector<BodyId> a = populate(single), b = populate(together);
+  ShapeDesc turned = capsule(0.25f, 1.4f);
+  turned.center = {0.1f, 0.7f, 0};
+  turned.rotation = glm::angleAxis(0.3f, glm::vec3(0, 0, 1));
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 3) {  // a new shift, turned: the Bullet frame turns with it
+      single.setShape(a[0], 0, turned);
+      together.setShape(b[0], 0, turned);
+    }
+    if (i == 5 || i == 7) {  // dynamic for two steps, then kinematic again
+      single.setKinematic(a[1], i == 7);
+      together.setKinematic(b[1], i == 7);
+    }
+    glm::vec3 step(0.1f * static_cast<float>(i), 0, 0.05f * static_cast<float>(i));
+    glm::vec3 shift = i == 9 ? glm::vec3(NAN, 0, 0) : step;  // an unusable pose keeps the last one
+    std::vector<BodyPose> poses;
+    test::LogCapture singleLog;
+    const glm::vec3 home[] = {{0, 0, 0}, {4, 0, 0}, {-4, 1, 0}};
+    for (size_t k = 0; k < a.size(); ++k) single.setTransform(a[k], home[k] + shift, turn);
+    test::LogCapture togetherLog;
+    for (size_t k = 0; k < b.size(); ++k) poses.push_back({b[k], home[k] + shift, turn});
+    together.setTransforms(poses.data(), poses.size());
+    EXPECT_EQ(togetherLog.lines.size(), singleLog.lines.size());
+    EXPECT_EQ(togetherLog.lines.size(), i == 9 ? a.size() : 0u);
+    auto same = [&](const char* what) {
+      SCOPED_TRACE(what);
+      for (size_t k = 0; k < a.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(sameBits(together.position(b[k]), single.position(a[k])));
+        EXPECT_TRUE(sameBits(together.rotation(b[k]), single.rotation(a[k])));
+        EXPECT_TRUE(sameBits(together.velocity(b[k]), single.velocity(a[k])));
+        EXPECT_TRUE(sameBits(together.angularVelocity(b[k]), single.angularVelocity(a[k])));
+        glm::vec3 from = home[k] + step + glm::vec3(0.05f, 0.6f, -5);
+        RayHit hitA, hitB;
+        bool hitSingle = single.raycast(from, {0, 0, 1}, 10, hitA);
+        ASSERT_EQ(together.raycast(from, {0, 0, 1}, 10, hitB), hitSingle);
+        ASSERT_TRUE(hitSingle);
+        EXPECT_TRUE(sameBits(hitB.point, hitA.point));
+        EXPECT_TRUE(sameBits(hitB.normal, hitA.normal));
+      }
+    };
+    same("placed");
+    single.step(kDt);
+    together.step(kDt);
+    same("stepped");
   }
 }
 
