@@ -23,6 +23,15 @@ constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.
 constexpr float kFrozenTimeScale = 1e-3f;
 
+// glm::normalize of a quaternion, its operations in the same order (so the same bits), written
+// here so that it is inlined.
+[[gnu::always_inline]] inline Quat normalizedTurn(Quat q) {
+  const float len = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
+  if (len <= 0.0f) return Quat(1, 0, 0, 0);
+  const float inverse = 1.0f / len;
+  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+}
+
 
 bool isRightDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_RIGHT || s == GoalKeeper_State::JUMP_RIGHT_RASO;
@@ -188,7 +197,15 @@ void GoalKeeper::stepResting(fb::Ball& ball) {
   // Faces the ball as seen at its own height (a look at the point level with it), or keeps
   // its rotation when standing on that point.
   Vec3 level(ballAt.x - at.x, 0, ballAt.z - at.z);
-  if (float length = glm::length(level); length >= 1e-6f) transform().setRotation(facing(level, length));
+  if (float length = glm::length(level); length >= 1e-6f) {
+    // Where the world pose is the local one, setRotation comes down to the local write of the
+    // normalised turn, made here in line: a resting keeper turns to the ball every frame.
+    if (worldIsLocal()) {
+      transform().setLocalRotation(normalizedTurn(facing(level, length)));
+    } else {
+      transform().setRotation(facing(level, length));
+    }
+  }
   if (ball.localDistance(at) >= kRushRadius) return;
   GameObject* owner = ball.owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
