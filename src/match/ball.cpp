@@ -181,15 +181,6 @@ void Ball::pressNearestOponent(CoreGame& core) {
   if (presser) presser->SetState(Player_State::STOLE_BALL);
 }
 
-bool Ball::keepInPlayArea() {
-  Vec3 p = transform().position();
-  bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-  if (finite && glm::all(glm::greaterThanEqual(p, playAreaMin)) && glm::all(glm::lessThanEqual(p, playAreaMax)))
-    return false;
-  putBackInPlayArea(p, finite);
-  return true;
-}
-
 void Ball::putBackInPlayArea(Vec3 p, bool finite) {
   Vec3 back = finite ? glm::clamp(p, playAreaReturnMin, playAreaReturnMax) : Vec3(0, playAreaReturnMin.y, 0);
   transform().setPosition(back);

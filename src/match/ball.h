@@ -5,6 +5,8 @@
 // moves its shadow and the selection marker (play never reads them).
 #pragma once
 
+#include <cmath>
+
 #include "platform/component.h"
 #include "platform/input.h"
 #include "platform/physics_scene.h"
@@ -77,8 +79,16 @@ class Ball final : public Component {
   void onStart() override;
   void onFrame() override;
   void onPhysicsStep() override;
-  // True if the ball had left the play area and was put back.
-  bool keepInPlayArea();
+  // True if the ball had left the play area and was put back. In line: it is asked once a frame
+  // and once a step, and out of line its call cost as much as the test.
+  [[gnu::always_inline]] bool keepInPlayArea() {
+    Vec3 p = transform().position();
+    bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    if (finite && glm::all(glm::greaterThanEqual(p, playAreaMin)) && glm::all(glm::lessThanEqual(p, playAreaMax)))
+      return false;
+    putBackInPlayArea(p, finite);
+    return true;
+  }
   void limitRise();
   void onContactStart(const Collision& c) override;
   void onLateFrame() override;
