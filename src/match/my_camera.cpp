@@ -26,10 +26,13 @@ void MyCamera::onLateFrame() {
   bounded.x = std::min(bounded.x, kMaxX);
   bounded.z = std::clamp(bounded.z, -kMaxZ, kMaxZ);
 
-  GameObject* holder = Ball->owner.get();
+  // Resolved once: each read through a handle is a look in the slot table.
+  fb::Ball& ball = *Ball;
+  GameObject* holder = ball.owner.get();
   hasOwner = holder != nullptr;
-  target = hasOwner ? holder : &Ball->gameObject();
-  Vec3 aim = target->transform.position();
+  GameObject* aimed = hasOwner ? holder : &ball.gameObject();
+  target = aimed;
+  Vec3 aim = aimed->transform.position();
   aim.y *= kAimHeightShare;
 
   oldPos = bounded;
