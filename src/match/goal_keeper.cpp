@@ -126,8 +126,14 @@ void GoalKeeper::TurnControlPlayer(Vec3 target) {
 }
 
 bool GoalKeeper::isDiving() const {
+  // The player and its ids are checked once for the four questions.
+  const Animation* a = animation();
+  if (!a) return false;
+  const AnimationPlayer& p = a->player();
+  if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
+    findClipIds(p);
   for (Clip clip : {Clip::ClearRightUp, Clip::ClearRightDown, Clip::ClearLeftUp, Clip::ClearLeftDown})
-    if (playing(clip)) return true;
+    if (p.isPlaying(clipIds_[static_cast<std::size_t>(clip)])) return true;
   return false;
 }
 
