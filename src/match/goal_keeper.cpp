@@ -127,13 +127,10 @@ void GoalKeeper::TurnControlPlayer(Vec3 target) {
 
 bool GoalKeeper::isDiving() const {
   // The player and its ids are checked once for the four questions.
-  const Animation* a = animation();
-  if (!a) return false;
-  const AnimationPlayer& p = a->player();
-  if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
-    findClipIds(p);
+  const AnimationPlayer* p = checkedPlayer();
+  if (!p) return false;
   for (Clip clip : {Clip::ClearRightUp, Clip::ClearRightDown, Clip::ClearLeftUp, Clip::ClearLeftDown})
-    if (p.isPlaying(clipIds_[static_cast<std::size_t>(clip)])) return true;
+    if (p->isPlaying(checkedId(clip))) return true;
   return false;
 }
 
@@ -173,12 +170,13 @@ float GoalKeeper::uprightYaw(Quat q) {
 
 void GoalKeeper::onFrame() {
   currentAcceleration = std::clamp(currentAcceleration - currentDeltaTime(), 0.0f, 1.0f);
-  if (Animation* a = animation())
-    if (ClipState* s = a->player().clip(clipId(Clip::Running))) s->setSpeed(currentAcceleration + 0.7f);
+  AnimationPlayer* anim = checkedPlayer();
+  if (anim)
+    if (ClipState* s = anim->clip(checkedId(Clip::Running))) s->setSpeed(currentAcceleration + 0.7f);
   fb::Ball* ball = Ball.get();
   if (!ball) return;
   switch (state) {
-    case GoalKeeper_State::RESTING: stepResting(*ball); break;
+    case GoalKeeper_State::RESTING: stepResting(*ball, anim); break;
     case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(); break;
     case GoalKeeper_State::STOLE_BALL: stepStoleBall(*ball); break;
     case GoalKeeper_State::GET_BALL: stepCatch(Clip::Save, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
@@ -194,10 +192,10 @@ void GoalKeeper::onFrame() {
   }
 }
 
-void GoalKeeper::stepResting(fb::Ball& ball) {
+void GoalKeeper::stepResting(fb::Ball& ball, AnimationPlayer* anim) {
   stopSmoke();
   standCapsule();
-  if (!playing(Clip::GuardRest)) play(Clip::GuardRest);
+  if (anim && !anim->isPlaying(checkedId(Clip::GuardRest))) anim->play(checkedId(Clip::GuardRest));
   Vec3 at = transform().position();
   Vec3 ballAt = ball.transform().position();
   // Faces the ball as seen at its own height (a look at the point level with it), or keeps

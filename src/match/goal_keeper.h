@@ -120,6 +120,17 @@ class GoalKeeper final : public Component {
       findClipIds(p);
     return clipIds_[static_cast<std::size_t>(c)];
   }
+  // The player with its ids checked, or nullptr without an animation: the frame step asks it
+  // once and reads the ids directly after (playing or turning a clip adds none).
+  AnimationPlayer* checkedPlayer() const {
+    Animation* a = animation();
+    if (!a) return nullptr;
+    AnimationPlayer& p = a->player();
+    if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
+      findClipIds(p);
+    return &p;
+  }
+  ClipId checkedId(Clip c) const { return clipIds_[static_cast<std::size_t>(c)]; }
   [[gnu::cold, gnu::noinline]] void findClipIds(const AnimationPlayer& p) const;
   [[gnu::cold, gnu::noinline]] void findAnimation() const;
   const ClipState* clipState(Clip c) const {
@@ -135,7 +146,7 @@ class GoalKeeper final : public Component {
   }
 
   // The ball is resolved once a frame and handed to the steps that read it most.
-  void stepResting(fb::Ball& ball);
+  void stepResting(fb::Ball& ball, AnimationPlayer* anim);
   void stepGoOrigin();
   void stepStoleBall(fb::Ball& ball);
   void stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next);
