@@ -118,6 +118,10 @@ void GoalKeeper::_eventHitGround() {
 
 void GoalKeeper::SelectWalkOrPlay(float result) { play(result > 0.5f ? Clip::Running : Clip::Walk); }
 
+void GoalKeeper::walkOrRun(AnimationPlayer* anim) {
+  if (anim) anim->play(checkedId(currentAcceleration > 0.5f ? Clip::Running : Clip::Walk));
+}
+
 void GoalKeeper::TurnControlPlayer(Vec3 target) {
   float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
@@ -177,8 +181,8 @@ void GoalKeeper::onFrame() {
   if (!ball) return;
   switch (state) {
     case GoalKeeper_State::RESTING: stepResting(*ball, anim); break;
-    case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(); break;
-    case GoalKeeper_State::STOLE_BALL: stepStoleBall(*ball); break;
+    case GoalKeeper_State::GO_ORIGIN_GOALKEEPER: stepGoOrigin(anim); break;
+    case GoalKeeper_State::STOLE_BALL: stepStoleBall(*ball, anim); break;
     case GoalKeeper_State::GET_BALL: stepCatch(Clip::Save, 0.3f, true, GoalKeeper_State::PASS_HAND); break;
     case GoalKeeper_State::GET_BALL_DOWN: stepCatch(Clip::SaveDown, 0.3f, false, GoalKeeper_State::UP_WITH_BALL); break;
     case GoalKeeper_State::GET_BALL_UP: stepCatch(Clip::SaveUp, 0.1f, true, GoalKeeper_State::PASS_HAND); break;
@@ -219,19 +223,19 @@ void GoalKeeper::stepResting(fb::Ball& ball, AnimationPlayer* anim) {
   state = GoalKeeper_State::STOLE_BALL;
 }
 
-void GoalKeeper::stepGoOrigin() {
+void GoalKeeper::stepGoOrigin(AnimationPlayer* anim) {
   if (Rigidbody* body = ballBody(); body && body->isKinematic()) body->setKinematic(false);
   setCapsuleCentre(kStandingCentre);
-  SelectWalkOrPlay(currentAcceleration);
+  walkOrRun(anim);
   Vec3 local = transform().inverseTransformPoint(initial_Position);
   if (!isDiving()) TurnControlPlayer(initial_Position);
   run(kReturnSpeed);
   if (glm::length(local) < kHomeRadius) state = GoalKeeper_State::RESTING;
 }
 
-void GoalKeeper::stepStoleBall(fb::Ball& ball) {
+void GoalKeeper::stepStoleBall(fb::Ball& ball, AnimationPlayer* anim) {
   setCapsuleCentre(kStandingCentre);
-  SelectWalkOrPlay(currentAcceleration);
+  walkOrRun(anim);
   Vec3 target = ball.transform().position();
   // Aim where a dribbler is going, further ahead the faster it runs.
   if (GameObject* owner = ball.owner.get())

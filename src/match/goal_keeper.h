@@ -147,8 +147,10 @@ class GoalKeeper final : public Component {
 
   // The ball is resolved once a frame and handed to the steps that read it most.
   void stepResting(fb::Ball& ball, AnimationPlayer* anim);
-  void stepGoOrigin();
-  void stepStoleBall(fb::Ball& ball);
+  void stepGoOrigin(AnimationPlayer* anim);
+  void stepStoleBall(fb::Ball& ball, AnimationPlayer* anim);
+  // SelectWalkOrPlay(currentAcceleration) with the player checkedPlayer gave.
+  void walkOrRun(AnimationPlayer* anim);
   void stepCatch(Clip clip, float reach, bool kinematic, GoalKeeper_State next);
   void stepUpWithBall();
   void stepPassHand();
