@@ -9,6 +9,9 @@
 #include <numbers>
 #include <tuple>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
@@ -279,6 +282,22 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
   }
   out.setOrigin(transformed(pose, r.shift.getOrigin()));
   btMatrix3x3& basis = out.getBasis();
+#if defined(__SSE2__)
+  // Without a branch a row (half the rows differ in sign from the one before): the row plus +0,
+  // with the sign bit put back on every element where all three carry it. Adding +0 changes only
+  // a -0, so that gives each element of an all-negative row back as it was. The fourth element
+  // is +0 in a basis row, so it stays +0.
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (int i = 0; i < 3; ++i) {
+    __m128 from = _mm_loadu_ps(&pose.getBasis()[i].x());
+    __m128i bits = _mm_castps_si128(from);
+    __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
+                                _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
+    __m128 row = _mm_or_ps(_mm_add_ps(from, zero), _mm_and_ps(_mm_castsi128_ps(all), sign));
+    _mm_storeu_ps(&basis[i][0], row);
+  }
+#else
   for (int i = 0; i < 3; ++i) {
     const btVector3& from = pose.getBasis()[i];
     if (std::signbit(from.x()) && std::signbit(from.y()) && std::signbit(from.z())) {
@@ -287,6 +306,7 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
       basis[i].setValue(from.x() + 0.0f, from.y() + 0.0f, from.z() + 0.0f);
     }
   }
+#endif
 }
 
 const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
