@@ -195,7 +195,9 @@ struct BodyRecord {
   // also keeps the whole frame as Bullet's interpolation transform, which setShape reads.
   btVector3 stepBullet{0, 0, 0};
   // Pose and velocities the body entered the current step with; contact
-  // points are computed at that pose, before the collision response.
+  // points are computed at that pose, before the collision response. A kinematic body's origin is
+  // not kept here but read from its step pose or step frame (stepOrigin()), which the step
+  // sets to the same values anyway.
   glm::vec3 stepOrigin{0.0f};
   glm::vec3 stepLinear{0.0f};
   glm::vec3 stepAngular{0.0f};
@@ -637,8 +639,14 @@ glm::vec3 spin(glm::quat turn, float dt) {
   return axis * (2 * std::atan2(sine, turn.w) / (sine * dt));
 }
 
+// The origin of the pose the body entered the step with.
+glm::vec3 stepOrigin(const BodyRecord& r) {
+  if (r.kind != BodyKind::Kinematic) return r.stepOrigin;
+  return toGlm(r.shifted ? r.stepPose.getOrigin() : r.stepBullet);
+}
+
 glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
-  return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
+  return r.stepLinear + glm::cross(r.stepAngular, point - stepOrigin(r));
 }
 
 // A kinematic body's velocity is that of its move into the step: from the Bullet frame it
@@ -954,7 +962,6 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     btRigidBody& b = *r->body;
     r->boxLeftToStep = false;  // Bullet refreshes it in this step
     if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
-    r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
       r->resting = !r->touched;
       r->touched = false;
@@ -963,6 +970,7 @@ void PhysicsWorld::Impl::beginStep(float dt) {
       takeMove(b, *r, dt);
       continue;
     }
+    r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (b.isActive()) {
       b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
       b.setAngularVelocity(b.getAngularVelocity() / (1 + r->angularDrag * dt));
@@ -1111,7 +1119,7 @@ void PhysicsWorld::Impl::testSphereTriggers() {
       t->boundsKnown = true;
     }
   for (BodyRecord* o : sphereMovers) {
-    btVector3 centre = toBt(o->stepOrigin);
+    btVector3 centre = toBt(stepOrigin(*o));
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
     // The sphere's reach as a box, once for every trigger: its rounding differs from widening each
     // trigger's bounds by far less than the allowance, so the exact test decides the same pairs.
