@@ -285,20 +285,21 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
   out.setOrigin(transformed(pose, r.shift.getOrigin()));
   btMatrix3x3& basis = out.getBasis();
 #if defined(__SSE2__)
-  // Without a branch a row (half the rows differ in sign from the one before): the row plus +0,
-  // with the sign bit put back on every element where all three carry it. Adding +0 changes only
-  // a -0, so that gives each element of an all-negative row back as it was. The fourth element
-  // is +0 in a basis row, so it stays +0.
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  for (int i = 0; i < 3; ++i) {
+  // Each row without a branch (the rows' signs vary too much to predict): the row plus +0, with
+  // the sign bit put back on every element where all three carry it; adding +0 changes only a -0,
+  // so an all-negative row comes back as it was. A basis row's fourth element is +0 and stays so.
+  // Three calls, not a loop: a loop's count and test would cost a third again.
+  auto row = [&](int i) __attribute__((always_inline)) {
     __m128 from = _mm_loadu_ps(&pose.getBasis()[i].x());
     __m128i bits = _mm_castps_si128(from);
     __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
                                 _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
-    __m128 row = _mm_or_ps(_mm_add_ps(from, zero), _mm_and_ps(_mm_castsi128_ps(all), sign));
-    _mm_storeu_ps(&basis[i][0], row);
-  }
+    __m128 fixed = _mm_or_ps(_mm_add_ps(from, _mm_setzero_ps()), _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+    _mm_storeu_ps(&basis[i][0], fixed);
+  };
+  row(0);
+  row(1);
+  row(2);
 #else
   for (int i = 0; i < 3; ++i) {
     const btVector3& from = pose.getBasis()[i];
