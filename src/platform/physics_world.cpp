@@ -9,6 +9,9 @@
 #include <numbers>
 #include <tuple>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
@@ -192,7 +195,9 @@ struct BodyRecord {
   // also keeps the whole frame as Bullet's interpolation transform, which setShape reads.
   btVector3 stepBullet{0, 0, 0};
   // Pose and velocities the body entered the current step with; contact
-  // points are computed at that pose, before the collision response.
+  // points are computed at that pose, before the collision response. A kinematic body's origin is
+  // not kept here but read from its step pose or step frame (stepOrigin()), which the step
+  // sets to the same values anyway.
   glm::vec3 stepOrigin{0.0f};
   glm::vec3 stepLinear{0.0f};
   glm::vec3 stepAngular{0.0f};
@@ -279,6 +284,23 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
   }
   out.setOrigin(transformed(pose, r.shift.getOrigin()));
   btMatrix3x3& basis = out.getBasis();
+#if defined(__SSE2__)
+  // Each row without a branch (the rows' signs vary too much to predict): the row plus +0, with
+  // the sign bit put back on every element where all three carry it; adding +0 changes only a -0,
+  // so an all-negative row comes back as it was. A basis row's fourth element is +0 and stays so.
+  // Three calls, not a loop: a loop's count and test would cost a third again.
+  auto row = [&](int i) __attribute__((always_inline)) {
+    __m128 from = _mm_loadu_ps(&pose.getBasis()[i].x());
+    __m128i bits = _mm_castps_si128(from);
+    __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
+                                _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
+    __m128 fixed = _mm_or_ps(_mm_add_ps(from, _mm_setzero_ps()), _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+    _mm_storeu_ps(&basis[i][0], fixed);
+  };
+  row(0);
+  row(1);
+  row(2);
+#else
   for (int i = 0; i < 3; ++i) {
     const btVector3& from = pose.getBasis()[i];
     if (std::signbit(from.x()) && std::signbit(from.y()) && std::signbit(from.z())) {
@@ -287,6 +309,7 @@ inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, 
       basis[i].setValue(from.x() + 0.0f, from.y() + 0.0f, from.z() + 0.0f);
     }
   }
+#endif
 }
 
 const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
@@ -617,8 +640,14 @@ glm::vec3 spin(glm::quat turn, float dt) {
   return axis * (2 * std::atan2(sine, turn.w) / (sine * dt));
 }
 
+// The origin of the pose the body entered the step with.
+glm::vec3 stepOrigin(const BodyRecord& r) {
+  if (r.kind != BodyKind::Kinematic) return r.stepOrigin;
+  return toGlm(r.shifted ? r.stepPose.getOrigin() : r.stepBullet);
+}
+
 glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
-  return r.stepLinear + glm::cross(r.stepAngular, point - r.stepOrigin);
+  return r.stepLinear + glm::cross(r.stepAngular, point - stepOrigin(r));
 }
 
 // A kinematic body's velocity is that of its move into the step: from the Bullet frame it
@@ -934,7 +963,6 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     btRigidBody& b = *r->body;
     r->boxLeftToStep = false;  // Bullet refreshes it in this step
     if (r->kind != BodyKind::Dynamic && r->resting && !r->touched) continue;  // as it was
-    r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (r->kind != BodyKind::Dynamic) {
       r->resting = !r->touched;
       r->touched = false;
@@ -943,6 +971,7 @@ void PhysicsWorld::Impl::beginStep(float dt) {
       takeMove(b, *r, dt);
       continue;
     }
+    r->stepOrigin = toGlm(userPose(*r).getOrigin());
     if (b.isActive()) {
       b.setLinearVelocity(b.getLinearVelocity() / (1 + r->drag * dt));
       b.setAngularVelocity(b.getAngularVelocity() / (1 + r->angularDrag * dt));
@@ -1091,7 +1120,7 @@ void PhysicsWorld::Impl::testSphereTriggers() {
       t->boundsKnown = true;
     }
   for (BodyRecord* o : sphereMovers) {
-    btVector3 centre = toBt(o->stepOrigin);
+    btVector3 centre = toBt(stepOrigin(*o));
     btScalar radius = static_cast<const btSphereShape&>(*o->children[0]).getRadius();
     // The sphere's reach as a box, once for every trigger: its rounding differs from widening each
     // trigger's bounds by far less than the allowance, so the exact test decides the same pairs.
