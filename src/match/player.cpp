@@ -62,6 +62,21 @@ bool bothZero(float x, float y) {
   return ((a | b) << 1) == 0;
 }
 
+// a == b for the tags of two objects. The sides' tags are 8 to 16 characters long, which two
+// loads of 8 (overlapping when shorter than 16) cover, where the string's == made a call to
+// compare the characters every late step of a side in possession.
+bool sameTag(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  std::uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&a1, a.data() + n - 8, 8);
+  std::memcpy(&b1, b.data() + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 }  // namespace
 
 bool BodyFrame::worldIsLocal(const Transform& t) {
@@ -649,7 +664,7 @@ void Player::onLateFrame() {
 
 [[gnu::always_inline]] inline void Player::followPossession(GameObject* holder) {
   if (holder != &gameObject()) restoreCapsuleHeight();
-  if (!holder || holder->tag != gameObject().tag) {
+  if (!holder || !sameTag(holder->tag, gameObject().tag)) {
     initialPosition = originalPosition;
     return;
   }
