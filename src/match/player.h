@@ -96,8 +96,9 @@ struct BodyFrame {
     f.turn = local ? newLocalTurn : body->rotation();
     return f;
   }
-  // A move of the body to a world position, through the shortcut when it holds.
-  void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
+  // A move of the body to a world position, through the shortcut when it holds. Forced inline as
+  // moveTo is: the compiler kept it out of line in the runs, the glides and the controlled steps.
+  [[gnu::always_inline]] void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
