@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -124,6 +125,10 @@ inline Quat BodyFrame::yawed(const Transform& t, float degrees) {
   // the identity turns about x and z too, which change nothing.
   float a = glm::radians(degrees) * 0.5f;
   float s = std::sin(a), c = std::cos(a);
+  // The turn is read after the sine and cosine's call: read before it, as the compiler chose to,
+  // it went through the stack across the call. The fence orders no memory between threads, it
+  // only keeps the compiler from moving reads across it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
   const Quat q(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s);
