@@ -1,6 +1,7 @@
 #include "match/player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,21 @@ bool bothZero(float x, float y) {
   std::memcpy(&a, &x, sizeof a);
   std::memcpy(&b, &y, sizeof b);
   return ((a | b) << 1) == 0;
+}
+
+// a == b for the tags of two objects. The sides' tags are 8 to 16 characters long, which two
+// loads of 8 (overlapping when shorter than 16) cover, where the string's == made a call to
+// compare the characters every late step of a side in possession.
+bool sameTag(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  std::uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&a1, a.data() + n - 8, 8);
+  std::memcpy(&b1, b.data() + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 }  // namespace
@@ -344,16 +360,18 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
 }
 
 BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
-  // The side and the frame's step are found before the angle, so that hardly anything is held
-  // across the arc cosine's call.
+  // The side is found before the angle and the frame's step after it, so that hardly anything
+  // is held across the arc cosine's call.
   // f.side(target), the way to the target being at hand.
   const bool toTheRight = (f.direct ? glm::dot(f.right(), toTarget) : f.toLocal(target).x) > 0;
-  const float dt = currentDeltaTime();
   // angleBetween(f.forward(), toTarget), the second length being known.
   const Vec3 facing = f.forward();
   const float d = glm::length(facing) * reach;
   const float angle =
       d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
+  // Kept from being read before the call (only the compiler is fenced), it goes through no stack.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const float dt = currentDeltaTime();
   float a = 0.25f * angle;
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
@@ -649,7 +667,7 @@ void Player::onLateFrame() {
 
 [[gnu::always_inline]] inline void Player::followPossession(GameObject* holder) {
   if (holder != &gameObject()) restoreCapsuleHeight();
-  if (!holder || holder->tag != gameObject().tag) {
+  if (!holder || !sameTag(holder->tag, gameObject().tag)) {
     initialPosition = originalPosition;
     return;
   }

@@ -102,9 +102,24 @@ class Transform {
   Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
   // Inlined into the callers: the players' steps ask for their facing many times a frame.
-  [[gnu::always_inline]] Vec3 forward() const { return rotateVector(rotation(), kForward); }
-  [[gnu::always_inline]] Vec3 right() const { return rotateVector(rotation(), kRight); }
-  Vec3 up() const { return rotateVector(rotation(), kUp); }
+  // rotateVector of a unit axis with its products by the axis's zeros and ones left out: for a
+  // finite turn those only ever add a zero to a sum or flip the sign of a zero, and the axis's own
+  // component, added last as there, gives every zero the same sign again. Bit for bit the same.
+  [[gnu::always_inline]] Vec3 forward() const {
+    const Quat q = rotation();
+    return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
+            1.0f - (q.x * q.x + q.y * q.y) * 2.0f};
+  }
+  [[gnu::always_inline]] Vec3 right() const {
+    const Quat q = rotation();
+    return {1.0f - (q.y * q.y + q.z * q.z) * 2.0f, 0.0f + (q.z * q.w + q.y * q.x) * 2.0f,
+            0.0f + (q.x * q.z - q.y * q.w) * 2.0f};
+  }
+  Vec3 up() const {
+    const Quat q = rotation();
+    return {0.0f + (q.y * q.x - q.z * q.w) * 2.0f, 1.0f - (q.z * q.z + q.x * q.x) * 2.0f,
+            0.0f + (q.x * q.w + q.z * q.y) * 2.0f};
+  }
   void setForward(Vec3 f) { setRotation(lookRotation(f)); }
 
   void lookAt(Vec3 worldTarget, Vec3 worldUp = kUp);

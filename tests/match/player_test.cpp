@@ -579,6 +579,17 @@ TEST_F(PlayerTest, HomeSpotsFollowTheirSidesCarrierByRoleWhileFresh) {
   EXPECT_NEAR(player("H2").initialPosition.z, at("H1").position().z + 5, 1e-3f);
   EXPECT_EQ(player("H2").initialPosition.x, -4.0f);
   EXPECT_EQ(player("O2").initialPosition, Vec3(3, 0, 8));
+  // A carrier of another tag is nobody's teammate, however few the characters it differs in, at
+  // the start, in the middle or at the end, or however long it is.
+  for (const char* tag : {"XlayerTeam1", "PlayeXTeam1", "PlayerTeam2", "PlayerTeam11", "Player"}) {
+    SCOPED_TRACE(tag);
+    obj("H1").tag = tag;
+    frames(1);
+    EXPECT_EQ(player("H2").initialPosition, Vec3(-4, 0, -8));
+    obj("H1").tag = kHome;
+    frames(1);
+    EXPECT_NE(player("H2").initialPosition.z, -8.0f);
+  }
 }
 
 TEST_F(PlayerTest, AfterEachFramePlayersStandUprightAtTheirHeightAndWatchTheBall) {

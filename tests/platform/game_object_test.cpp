@@ -5,6 +5,8 @@
 #include "platform/physics_scene.h"
 
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace fb::test {
 namespace {
@@ -222,6 +224,34 @@ TEST_F(TransformCacheTest, AYawAloneTurnsAsTheFullThreeTurnRotationDoes) {
     mid.setEulerAngles(turn);
     twin.setRotation(quatFromEuler(turn));
     EXPECT_TRUE(sameBits(mid.localRotation(), twin.localRotation()));
+  }
+}
+
+// The axes are worked out without rotateVector's products by the axis's zeros and ones: they must
+// be its very bits, signs of zero included, for unit turns and for turns with zero parts of
+// either sign, where a dropped product could have left a zero of the other sign.
+TEST_F(TransformCacheTest, TheAxesAreTheUnitVectorsRotatedBitForBit) {
+  std::vector<Quat> turns = {Quat(1, 0, 0, 0),        Quat(-1, 0, 0, 0),        Quat(1, -0.0f, 0, -0.0f),
+                             Quat(-0.0f, 1, -0.0f, 0), Quat(0, -0.0f, -1, 0),    Quat(-0.0f, 0, 0, 1),
+                             Quat(0.5f, 0.5f, -0.5f, 0.5f), Quat(0.7071068f, 0, -0.7071068f, -0.0f)};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> part(-1, 1);
+  for (int i = 0; i < 2000; ++i) {
+    Quat q(part(random), part(random), part(random), part(random));
+    // Some with a zero part, of either sign, as a turn about one axis has.
+    if (i % 4 == 1) q.x = i % 8 == 1 ? 0.0f : -0.0f;
+    if (i % 4 == 2) q.z = i % 8 == 2 ? 0.0f : -0.0f;
+    turns.push_back(glm::normalize(q));
+  }
+  Scene& s = load(kTransformChain);
+  Transform& t = s.createObject("turned").transform;
+  for (const Quat& q : turns) {
+    SCOPED_TRACE(testing::Message() << q.w << " " << q.x << " " << q.y << " " << q.z);
+    t.setLocalRotation(q);
+    ASSERT_TRUE(sameBits(t.rotation(), q));
+    EXPECT_TRUE(sameBits(t.forward(), rotateVector(q, kForward)));
+    EXPECT_TRUE(sameBits(t.right(), rotateVector(q, kRight)));
+    EXPECT_TRUE(sameBits(t.up(), rotateVector(q, kUp)));
   }
 }
 
