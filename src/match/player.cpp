@@ -1,7 +1,6 @@
 #include "match/player.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -360,18 +359,16 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
 }
 
 BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
-  // The side is found before the angle and the frame's step after it, so that hardly anything
-  // is held across the arc cosine's call.
+  // The side and the frame's step are found before the angle, so that hardly anything is held
+  // across the arc cosine's call.
   // f.side(target), the way to the target being at hand.
   const bool toTheRight = (f.direct ? glm::dot(f.right(), toTarget) : f.toLocal(target).x) > 0;
+  const float dt = currentDeltaTime();
   // angleBetween(f.forward(), toTarget), the second length being known.
   const Vec3 facing = f.forward();
   const float d = glm::length(facing) * reach;
   const float angle =
       d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
-  // Kept from being read before the call (only the compiler is fenced), it goes through no stack.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  const float dt = currentDeltaTime();
   float a = 0.25f * angle;
   // Sharp turns cost speed: up to a quarter of it for a point straight behind.
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);

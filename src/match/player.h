@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,9 +96,8 @@ struct BodyFrame {
     f.turn = local ? newLocalTurn : body->rotation();
     return f;
   }
-  // A move of the body to a world position, through the shortcut when it holds. Forced inline as
-  // moveTo is: the compiler kept it out of line in the runs, the glides and the controlled steps.
-  [[gnu::always_inline]] void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
+  // A move of the body to a world position, through the shortcut when it holds.
+  void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
@@ -125,10 +123,6 @@ inline Quat BodyFrame::yawed(const Transform& t, float degrees) {
   // the identity turns about x and z too, which change nothing.
   float a = glm::radians(degrees) * 0.5f;
   float s = std::sin(a), c = std::cos(a);
-  // The turn is read after the sine and cosine's call: read before it, as the compiler chose to,
-  // it went through the stack across the call. The fence orders no memory between threads, it
-  // only keeps the compiler from moving reads across it.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
   const Quat q(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s);
