@@ -85,6 +85,13 @@ class Transform {
     if (parentKeptAtIdentity()) return setLocalRotation(glm::normalize(q));
     setRotationBelow(q);
   }
+  // Both at once, as setPosition(p) then setRotation(q) would leave them, with the children and
+  // the physics told once: the physics writes every moving body's pose back each step.
+  void setPose(Vec3 p, Quat q) {
+    if (parentKeptAtIdentity()) return setLocalPose(p, glm::normalize(q));
+    setPositionBelow(p);
+    setRotationBelow(q);
+  }
   Vec3 eulerAngles() const;
   void setEulerAngles(Vec3 degrees);
   Vec3 localEulerAngles() const;

@@ -463,8 +463,7 @@ void PhysicsScene::syncAfterStep() {
     Quat q;
     if (!rb->body_ || rb->kinematic_ || !world_->movedInLastStep(rb->body_, p, q)) continue;
     Transform& t = rb->transform();
-    t.setPosition(p);
-    t.setRotation(q);
+    t.setPose(p, q);
     // Read back what the transform holds, so float round trips through a parent do not look like
     // a script moving the body.
     rb->lastPos_ = t.position();

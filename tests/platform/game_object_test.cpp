@@ -257,7 +257,7 @@ TEST_F(TransformCacheTest, TheAxesAreTheUnitVectorsRotatedBitForBit) {
 
 // A pose written in one go leaves the transform and everything below it as the two setters in a
 // row do, and grows the version exactly when either part changed, whether the transform is placed
-// at once (a root) or composed (a bone).
+// at once (a root) or composed (a bone), in local values and in world ones.
 TEST_F(TransformCacheTest, APoseWrittenInOneGoIsTheTwoSettersInARow) {
   struct Case {
     const char* name;
@@ -274,23 +274,36 @@ TEST_F(TransformCacheTest, APoseWrittenInOneGoIsTheTwoSettersInARow) {
   };
   for (const Case& c : cases) {
     for (const char* path : {"Top", "Top/Mid/Leaf"}) {
-      SCOPED_TRACE(testing::Message() << c.name << " on " << path);
-      Scene& s = load(kTransformChain);
-      Transform& t = obj(path).transform;
-      t.setLocalPosition(obj("Top").transform.localPosition());
-      t.setLocalRotation(kept);
-      Transform& end = obj("Top/Mid/Leaf/Tip/End").transform;
-      (void)end.position();
-      Transform& twin = freshCopyOf(s, t);
-      (void)t.position();  // read, as a mirror of it would have
-      const uint32_t version = t.poseVersion();
-      t.setLocalPose(c.position, c.rotation);
-      twin.setLocalPosition(c.position);
-      twin.setLocalRotation(c.rotation);
-      EXPECT_EQ(t.poseVersion() != version, c.changes);
-      EXPECT_TRUE(sameBits(t.position(), twin.position()));
-      EXPECT_TRUE(sameBits(t.rotation(), twin.rotation()));
-      expectSamePose(s, end);
+      for (bool world : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << " on " << path << (world ? " in world values" : ""));
+        Scene& s = load(kTransformChain);
+        Transform& t = obj(path).transform;
+        if (world) {
+          t.setPosition(obj("Top").transform.localPosition());
+          t.setRotation(kept);
+        } else {
+          t.setLocalPosition(obj("Top").transform.localPosition());
+          t.setLocalRotation(kept);
+        }
+        Transform& end = obj("Top/Mid/Leaf/Tip/End").transform;
+        (void)end.position();
+        Transform& twin = freshCopyOf(s, t);
+        (void)t.position();  // read, as a mirror of it would have
+        const uint32_t version = t.poseVersion();
+        if (world) {
+          t.setPose(c.position, c.rotation);
+          twin.setPosition(c.position);
+          twin.setRotation(c.rotation);
+        } else {
+          t.setLocalPose(c.position, c.rotation);
+          twin.setLocalPosition(c.position);
+          twin.setLocalRotation(c.rotation);
+        }
+        EXPECT_EQ(t.poseVersion() != version, c.changes);
+        EXPECT_TRUE(sameBits(t.position(), twin.position()));
+        EXPECT_TRUE(sameBits(t.rotation(), twin.rotation()));
+        expectSamePose(s, end);
+      }
     }
   }
 }
