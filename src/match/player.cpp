@@ -647,7 +647,8 @@ void Player::waitForPass() {
 // ---- after every frame's steps ----
 
 void Player::onLateFrame() {
-  if (isHuman()) type = TypePlayer::ATTACKER;
+  // The cheap test first: a human player is an attacker from its first late step on.
+  if (type != TypePlayer::ATTACKER && isHuman()) type = TypePlayer::ATTACKER;
   fb::Ball* b = ball();
   // Nothing in the late step takes the ball from its holder.
   GameObject* holder = b ? b->owner.get() : nullptr;
