@@ -353,9 +353,9 @@ bool Player::bodyWorldIsLocalAgain(const Transform* p) const {
 
 BodyFrame Player::TurnControlPlayer(Vec3 target) { return TurnControlPlayer(body(), target); }
 
-BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target) {
+BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target, bool holdTurn) {
   const Vec3 toTarget = target - f.at;
-  return turnToward(f, target, toTarget, glm::length(toTarget));
+  return turnToward(f, target, toTarget, glm::length(toTarget), holdTurn);
 }
 
 BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
@@ -389,9 +389,10 @@ void Player::Reposo() { crossFade(stamina < 0.6f ? Clip::Tired : Clip::Rest); }
 
 void Player::PlayerComeBack(const BodyFrame& f) {
   accelerate();
-  const BodyFrame turned = TurnControlPlayer(f, initialPosition);
+  // The clip does not read the pose: the turn is written with the move.
+  const BodyFrame turned = TurnControlPlayer(f, initialPosition, true);
   play(Clip::Running);
-  runStep(turned, kHomeRunFactor, Speed);
+  runStepTurned(turned, kHomeRunFactor, Speed);
 }
 
 [[gnu::always_inline]] inline void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
@@ -466,12 +467,17 @@ void Player::Case_Controlling(fb::Ball* b) {
       forward = c->transform().forward();
     }
     const BodyFrame f = body();
-    const BodyFrame turned = TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v);
+    // As in MoveInsideLimits, the clips leave the pose alone and the turn goes with the move.
+    const BodyFrame turned = TurnControlPlayer(f, f.at + flat(right) * h + flat(forward) * v, true);
     SelectWalkOrPlay(currentAcceleration);
     float speed = holds ? Speed * kCarrySlowdown : Speed;
     actualVelocityPlayer =
         turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
-    turned.moveBodyTo(transform(), turned.at + actualVelocityPlayer);
+    if (turned.local) {
+      transform().setLocalPose(turned.at + actualVelocityPlayer, turned.turn);
+    } else {
+      turned.moveBodyTo(transform(), turned.at + actualVelocityPlayer);
+    }
   }
   if (b->bPassButton && holds) {
     b->timeShootButtonPressed = 0;
@@ -539,9 +545,9 @@ void Player::stealBall(fb::Ball* b) {
     move = !holder;
   }
   if (move) {
-    const BodyFrame turned = TurnControlPlayer(f, aim);
+    const BodyFrame turned = TurnControlPlayer(f, aim, true);
     SelectWalkOrPlay(currentAcceleration);
-    runStep(turned, speedOfOponent, Speed);
+    runStepTurned(turned, speedOfOponent, Speed);
   }
   if (!humanHolds || holder == &gameObject()) return;
   Vec3 local = t.inverseTransformPoint(ballAt);
@@ -641,7 +647,8 @@ void Player::waitForPass() {
 // ---- after every frame's steps ----
 
 void Player::onLateFrame() {
-  if (isHuman()) type = TypePlayer::ATTACKER;
+  // The cheap test first: a human player is an attacker from its first late step on.
+  if (type != TypePlayer::ATTACKER && isHuman()) type = TypePlayer::ATTACKER;
   fb::Ball* b = ball();
   // Nothing in the late step takes the ball from its holder.
   GameObject* holder = b ? b->owner.get() : nullptr;

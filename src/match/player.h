@@ -231,9 +231,9 @@ class Player final : public Component {
   void findClipStates(AnimationPlayer& player) const;
 
   // Steps of the state machine.
-  // Both return the body's frame after the turn.
+  // Both return the body's frame after the turn. With holdTurn, as for turnToward below.
   BodyFrame TurnControlPlayer(Vec3 target);
-  BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target);
+  BodyFrame TurnControlPlayer(const BodyFrame& f, Vec3 target, bool holdTurn = false);
   // The same, with target - f.at and its length at hand.
   BodyFrame turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach) {
     return turnToward(f, target, toTarget, reach, false);

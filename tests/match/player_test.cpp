@@ -590,6 +590,13 @@ TEST_F(PlayerTest, HomeSpotsFollowTheirSidesCarrierByRoleWhileFresh) {
     frames(1);
     EXPECT_NE(player("H2").initialPosition.z, -8.0f);
   }
+  // A human given a role again is an attacker again from the next late step; the other side
+  // keeps its roles.
+  player("H2").type = TypePlayer::MIDDLER;
+  frames(1);
+  EXPECT_EQ(player("H2").type, TypePlayer::ATTACKER);
+  EXPECT_EQ(player("O2").type, TypePlayer::DEFENDER);
+  EXPECT_EQ(player("O3").type, TypePlayer::MIDDLER);
 }
 
 TEST_F(PlayerTest, AfterEachFramePlayersStandUprightAtTheirHeightAndWatchTheBall) {
