@@ -23,14 +23,6 @@ constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.
 constexpr float kFrozenTimeScale = 1e-3f;
 
-// glm::normalize of a quaternion, its operations in the same order (so the same bits), written
-// here so that it is inlined.
-[[gnu::always_inline]] inline Quat normalizedTurn(Quat q) {
-  const float len = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
-  if (len <= 0.0f) return Quat(1, 0, 0, 0);
-  const float inverse = 1.0f / len;
-  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
-}
 
 
 bool isRightDive(GoalKeeper_State s) {
@@ -53,12 +45,6 @@ GoalKeeper::Clip GoalKeeper::diveClip(GoalKeeper_State s) {
 }
 
 void GoalKeeper::findAnimation() const { animation_ = gameObject().getComponent<Animation>(); }
-
-void GoalKeeper::findClipIds(const AnimationPlayer& p) const {
-  for (std::size_t i = 0; i < clipIds_.size(); ++i) clipIds_[i] = p.clipId(kClipNames[i]);
-  idsPlayer_ = &p;
-  idsClipCount_ = p.clipCount();
-}
 
 bool GoalKeeper::isDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_LEFT || s == GoalKeeper_State::JUMP_RIGHT ||

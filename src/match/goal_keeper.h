@@ -115,10 +115,8 @@ class GoalKeeper final : public Component {
   ClipId clipId(Clip c) const {
     const Animation* a = animation();
     if (!a) return kNoClip;
-    const AnimationPlayer& p = a->player();
-    if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
-      findClipIds(p);
-    return clipIds_[static_cast<std::size_t>(c)];
+    clipIds_.check(a->player());
+    return checkedId(c);
   }
   // The player with its ids checked, or nullptr without an animation: the frame step asks it
   // once and reads the ids directly after (playing or turning a clip adds none).
@@ -126,12 +124,10 @@ class GoalKeeper final : public Component {
     Animation* a = animation();
     if (!a) return nullptr;
     AnimationPlayer& p = a->player();
-    if (&p != idsPlayer_ || p.clipCount() != idsClipCount_) [[unlikely]]
-      findClipIds(p);
+    clipIds_.check(p);
     return &p;
   }
-  ClipId checkedId(Clip c) const { return clipIds_[static_cast<std::size_t>(c)]; }
-  [[gnu::cold, gnu::noinline]] void findClipIds(const AnimationPlayer& p) const;
+  ClipId checkedId(Clip c) const { return clipIds_.id(static_cast<std::size_t>(c)); }
   [[gnu::cold, gnu::noinline]] void findAnimation() const;
   const ClipState* clipState(Clip c) const {
     const Animation* a = animation();
@@ -186,9 +182,7 @@ class GoalKeeper final : public Component {
   mutable std::uint32_t identityVersion_ = 0;
   mutable bool parentIsIdentity_ = false;
   mutable Animation* animation_ = nullptr;
-  mutable const AnimationPlayer* idsPlayer_ = nullptr;
-  mutable std::size_t idsClipCount_ = 0;
-  mutable std::array<ClipId, static_cast<std::size_t>(Clip::Count)> clipIds_{};
+  mutable ClipIds<static_cast<std::size_t>(Clip::Count)> clipIds_{kClipNames};
 };
 
 void registerGoalKeeper();

@@ -126,12 +126,7 @@ inline Quat BodyFrame::yawed(const Transform& t, float degrees) {
   // The product with (c, 0, s, 0) written out: the terms with its zero parts add nothing.
   const Quat r = t.localRotation();
   const Quat q(r.w * c - r.y * s, r.x * c - r.z * s, r.w * s + r.y * c, r.z * c + r.x * s);
-  // glm::normalize written out, its dot product's pairing kept: out of line it passed the turn
-  // through memory on every step of a turning player.
-  const float len = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
-  if (len <= 0.0f) return Quat(1, 0, 0, 0);
-  const float inverse = 1.0f / len;
-  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+  return normalizedTurn(q);
 }
 
 class Player final : public Component {

@@ -332,15 +332,23 @@ class ClipIds {
  public:
   explicit constexpr ClipIds(const std::array<std::string_view, N>& names) : names_(&names) {}
   ClipId operator()(const AnimationPlayer& player, std::size_t which) {
-    if (&player != player_ || player.clipCount() != clipCount_) {
-      player_ = &player;
-      clipCount_ = player.clipCount();
-      for (std::size_t i = 0; i < N; ++i) ids_[i] = player.clipId((*names_)[i]);
-    }
+    check(player);
     return ids_[which];
   }
+  // The ids made the player's, for several id() reads after: they stay its until it gains clips.
+  // The look-up itself is out of line, so that the check stays a few instructions.
+  void check(const AnimationPlayer& player) {
+    if (&player != player_ || player.clipCount() != clipCount_) [[unlikely]]
+      find(player);
+  }
+  ClipId id(std::size_t which) const { return ids_[which]; }
 
  private:
+  [[gnu::cold, gnu::noinline]] void find(const AnimationPlayer& player) {
+    player_ = &player;
+    clipCount_ = player.clipCount();
+    for (std::size_t i = 0; i < N; ++i) ids_[i] = player.clipId((*names_)[i]);
+  }
   const std::array<std::string_view, N>* names_;
   const AnimationPlayer* player_ = nullptr;
   std::size_t clipCount_ = 0;

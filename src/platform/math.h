@@ -39,6 +39,15 @@ inline constexpr Vec3 kUp{0, 1, 0};
   return v + ((uv * q.w) + uuv) * 2.0f;
 }
 
+// glm::normalize of a quaternion, its operations in the same order (so the same bits), written
+// here so that it is inlined: out of line the turn went through memory on every step of a
+// turning player or keeper.
+[[gnu::always_inline]] inline Quat normalizedTurn(Quat q) {
+  const float len = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
+  if (len <= 0.0f) return Quat(1, 0, 0, 0);
+  const float inverse = 1.0f / len;
+  return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
+}
 Quat quatFromEuler(Vec3 degrees);
 Vec3 eulerFromQuat(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);
