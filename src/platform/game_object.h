@@ -187,7 +187,7 @@ class Transform {
   // is kept has its world pose equal to its local one: a new local position or rotation is copied
   // across at once (what compose would make of it), and only the children are told.
   bool placedAtOnce() const {
-    return !dirty_ && depth_ <= kTopDepth && (!parent_ || (!parent_->dirty_ && parent_->identity_));
+    return !dirty_ && depth_ <= kTopDepth && parentKeptAtIdentity();
   }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
   // the children, whom a move that already told them has nobody to tell; forced, since the

@@ -165,17 +165,10 @@ void MenuNavigator::update(Scene& scene, Input& input, Vec2 screen, float dt) {
   // Nothing was shown to take the focus at the last look (a match, where every menu is hidden),
   // nothing is focused or flashing then, and no activity, enabling or component in the scene
   // changed since: no element can be found, focused or pressed, and only the held directions
-  // count on, as step counts them.
+  // count on. A direction neither held now nor counting has nothing for step to do.
   if (idleVersion_ == scene.runVersion() && scene_ == &scene && input_ == &input) {
-    for (int i = 0; i < 4; ++i) {
-      float& held = held_[i];
-      if (!input.getButton(directions_[i]))
-        held = 0;
-      else if (input.getButtonDown(directions_[i]) || held == 0)
-        held = dt > 0 ? dt : 1e-6f;
-      else
-        held += dt;
-    }
+    for (int i = 0; i < 4; ++i)
+      if (held_[i] != 0 || input.getButton(directions_[i])) step(input, directions_[i], dt, i);
     return;
   }
   updateFully(scene, input, screen, dt);

@@ -16,14 +16,24 @@ uint64_t userOf(const Handled& h) {
   return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 
+uint32_t generationOf(uint64_t user) { return static_cast<uint32_t>(user & 0xffffffffu); }
+
 Handled* fromUser(uint64_t user) {
-  SlotTable::Id id{static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user & 0xffffffffu)};
+  SlotTable::Id id{static_cast<uint32_t>(user >> 32), generationOf(user)};
   return static_cast<Handled*>(SlotTable::instance().resolve(id));
 }
 
 // Which of a collider's kept listener lists holds whom.
 constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
 constexpr size_t kListenersReserved = 4;
+
+// A pose to hand over, written field by field rather than through a temporary.
+void writePose(BodyPose& out, BodyId body, Vec3 p, Quat q) {
+  out.body = body;
+  out.position = p;
+  out.rotation = q;
+  out.placed = false;
+}
 
 // Further than anyone runs in one physics step.
 constexpr float kTeleportDistance = 1.0f;
@@ -406,13 +416,8 @@ void PhysicsScene::syncBeforeStep() {
       world_->setEnabled(rb->body_, true);
     } else if (moved2 > 0 || p != rb->lastPos_ || q != rb->lastRot_) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
-      // A square above zero already says the position differs. Written field by field, not
-      // through a temporary.
-      BodyPose& out = poses[n++];
-      out.body = rb->body_;
-      out.position = p;
-      out.rotation = q;
-      out.placed = false;
+      // A square above zero already says the position differs.
+      writePose(poses[n++], rb->body_, p, q);
     }
     rb->lastPos_ = p;
     rb->lastRot_ = q;
@@ -431,11 +436,7 @@ void PhysicsScene::syncBeforeStep() {
       c->syncedVersion_ = t.poseVersion();
       if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
         posed[k - bodyPoses] = c;
-        BodyPose& out = poses[k++];
-        out.body = c->ownBody_;
-        out.position = p;
-        out.rotation = q;
-        out.placed = false;
+        writePose(poses[k++], c->ownBody_, p, q);
       }
     }
     return k;
@@ -502,7 +503,7 @@ Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
   if (body.index < owners_.size()) {
     const BodyOwner& o = owners_[body.index];
     if (o.user == user) {
-      if (o.slot->generation != static_cast<uint32_t>(user & 0xffffffffu)) return nullptr;
+      if (o.slot->generation != generationOf(user)) return nullptr;
       Handled* h = static_cast<Handled*>(o.slot->ptr);
       if (!o.rigidbody) return static_cast<Collider*>(h);
       return partOf(static_cast<Rigidbody*>(h)->parts_, part);
