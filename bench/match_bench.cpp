@@ -8,6 +8,12 @@
 // step (counted with logic_us and logic_share), and hands a kinematic body's velocities over inside
 // Bullet's step, before its solver, only where a dynamic body touches it (a few per step, counted
 // with Bullet in the match; the replay's copies are handed theirs when recorded).
+//
+// Each iteration plays one seed three times: as it plays (nothing timed inside it: frame_us,
+// sim_per_wall and the ratio), with Bullet's step timed (the split: two clock reads a frame more,
+// counted as logic), and recorded, its steps then replayed by Bullet alone. So every match is set
+// against Bullet stepping that very match's world, moments later, and a drift of the host's speed
+// over the run touches both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -40,8 +46,9 @@ void setUpMatch(Engine& e, int minutes) {
   e.prefs().setInt("TimeMatch", minutes);
 }
 
-// Plays one match with the autopilot; `replay`, when given, records what Bullet is handed.
-bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<BulletReplay>* replay) {
+// Plays one match with the autopilot; `profile` times Bullet's step inside it, `replay`, when
+// given, records what Bullet is handed.
+bool playMatch(uint64_t seed, int minutes, MatchRun& run, bool profile, std::unique_ptr<BulletReplay>* replay) {
   EngineConfig cfg;
   cfg.seed = seed;
   cfg.drawn = false;  // as football-sim plays it: nobody watches
@@ -49,9 +56,9 @@ bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<Bullet
   setUpMatch(e, minutes);
   if (!e.loadSceneNow("Football_Match")) return false;
   PhysicsScene& physics = e.scene()->physics();
-  // Only Bullet's step is timed: each clock read costs about 30 ns, and timing the physics
+  // Only Bullet's step is timed: each clock read costs about 20-30 ns, and timing the physics
   // scene's step as well would add two a frame to what the figures count as our work.
-  physics.world().setProfiling(true);
+  physics.world().setProfiling(profile);
   if (replay) *replay = std::make_unique<BulletReplay>(physics.world());
   Autopilot pilot;
   auto t0 = std::chrono::steady_clock::now();
@@ -78,36 +85,39 @@ bool playMatch(uint64_t seed, int minutes, MatchRun& run, std::unique_ptr<Bullet
 void BM_WholeMatch(benchmark::State& state) {
   registerGameTypes();
   const int minutes = static_cast<int>(state.range(0));
-  MatchRun run;
+  MatchRun plain, split;
+  double alone = 0, aloneSeconds = 0;
+  long aloneSteps = 0;
   uint64_t seed = 1;
   for (auto _ : state) {
-    if (!playMatch(seed++, minutes, run, nullptr)) {
+    MatchRun recorded;
+    std::unique_ptr<BulletReplay> replay;
+    if (!playMatch(seed, minutes, plain, false, nullptr) || !playMatch(seed, minutes, split, true, nullptr) ||
+        !playMatch(seed, minutes, recorded, false, &replay)) {
       state.SkipWithError("no match scene");
       return;
     }
+    ++seed;
+    auto t0 = std::chrono::steady_clock::now();
+    replay->replay();
+    alone += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    aloneSeconds += replay->seconds();
+    aloneSteps += replay->steps();
   }
-  // Bullet alone: one more match recorded (not timed), then its steps replayed and timed.
-  MatchRun recorded;
-  std::unique_ptr<BulletReplay> replay;
-  if (!playMatch(1, minutes, recorded, &replay)) return;
-  constexpr int kReplays = 3;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kReplays; ++i) replay->replay();
-  double alone = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  double aloneSimPerWall = kReplays * replay->seconds() / alone;
-
-  const double frames = static_cast<double>(run.frames);
-  const double simPerWall = frames * kFrame / run.wall;
+  const double frames = static_cast<double>(plain.frames);
+  const double simPerWall = frames * kFrame / plain.wall;
+  const double aloneSimPerWall = aloneSeconds / alone;
   state.counters["sim_per_wall"] = simPerWall;
-  state.counters["frame_us"] = run.wall / frames * 1e6;
-  state.counters["logic_us"] = (run.wall - run.bullet) / frames * 1e6;  // everything but Bullet's step
-  state.counters["bullet_us"] = run.bullet / frames * 1e6;  // Bullet's step inside the match
-  state.counters["logic_share"] = (run.wall - run.bullet) / run.wall;
-  state.counters["bullet_alone_us"] = alone / (kReplays * replay->steps()) * 1e6;
+  state.counters["frame_us"] = plain.wall / frames * 1e6;
+  const double splitFrames = static_cast<double>(split.frames);
+  state.counters["logic_us"] = (split.wall - split.bullet) / splitFrames * 1e6;  // everything but Bullet's step
+  state.counters["bullet_us"] = split.bullet / splitFrames * 1e6;  // Bullet's step inside the match
+  state.counters["logic_share"] = (split.wall - split.bullet) / split.wall;
+  state.counters["bullet_alone_us"] = alone / static_cast<double>(aloneSteps) * 1e6;
   state.counters["bullet_alone_sim_per_wall"] = aloneSimPerWall;
   state.counters["ratio"] = aloneSimPerWall / simPerWall;  // match cost over Bullet alone
   state.counters["allocs_per_frame"] =
-      run.steadyFrames ? static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames) : 0;
+      plain.steadyFrames ? static_cast<double>(plain.steadyAllocations) / static_cast<double>(plain.steadyFrames) : 0;
 }
 BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
