@@ -9,7 +9,7 @@
 // Bullet's step, before its solver, only where a dynamic body touches it (a few per step, counted
 // with Bullet in the match; the replay's copies are handed theirs when recorded).
 //
-// Each iteration plays one seed three times: as it plays (nothing timed inside it: frame_us,
+// Each iteration (six seeds) plays one seed three times: as it plays (nothing timed inside it: frame_us,
 // sim_per_wall and the ratio), with Bullet's step timed (the split: two clock reads a frame more,
 // counted as logic), and recorded, its steps then replayed by Bullet alone. So every match is set
 // against Bullet stepping that very match's world, moments later, and a drift of the host's speed
@@ -119,7 +119,7 @@ void BM_WholeMatch(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       plain.steadyFrames ? static_cast<double>(plain.steadyAllocations) / static_cast<double>(plain.steadyFrames) : 0;
 }
-BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 }  // namespace fb
