@@ -153,6 +153,11 @@ class GoalKeeper final : public Component {
   void stepDive();
   void release();
   void run(float speed);
+  // TurnControlPlayer(target) then run(speed), with the keeper's pose written once.
+  void turnAndRun(Vec3 target, float speed);
+  // The turn TurnControlPlayer makes (degrees about the vertical), its speed cut already.
+  float turnToward(Vec3 target);
+  void afterRun();  // run's smoke and speed-up
   void holdBall(Vec3 at, bool kinematic);
   void faceCentre();
   void setCapsuleAxis(int direction);
