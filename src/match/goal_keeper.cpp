@@ -123,6 +123,19 @@ float GoalKeeper::turnToward(Vec3 target) {
   return transform().inverseTransformPoint(target).x > 0 ? turn : -turn;
 }
 
+float GoalKeeper::turnTowardLocal(Vec3 target) {
+  const Transform& self = transform();
+  const Vec3 way = target - self.localPosition();
+  float a = angleBetween(way, self.forward()) * 0.25f;
+  currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
+  float turn = a * currentDeltaTime() * 25.0f;
+  // inverseTransformPoint(target).x: with a unit scale up the chain it turns the way back by
+  // the inverse of the turn and divides by one, so the side is read from the turned way alone.
+  const float side = isOnes(self.localScale()) ? rotateVector(glm::inverse(self.localRotation()), way).x
+                                               : self.inverseTransformPoint(target).x;
+  return side > 0 ? turn : -turn;
+}
+
 void GoalKeeper::turnAndRun(Vec3 target, float speed) {
   if (!worldIsLocal()) {
     TurnControlPlayer(target);
@@ -132,7 +145,7 @@ void GoalKeeper::turnAndRun(Vec3 target, float speed) {
   // rotate writes, the step along its forward axis, the two written at once so that the children
   // and the physics are told of one move.
   Transform& self = transform();
-  const Quat turned = normalizedTurn(self.localRotation() * angleAxis(turnToward(target), kUp));
+  const Quat turned = normalizedTurn(self.localRotation() * angleAxis(turnTowardLocal(target), kUp));
   self.setLocalPose(self.localPosition() + forwardOf(turned) * (speed * currentDeltaTime() * currentAcceleration), turned);
   afterRun();
 }

@@ -666,6 +666,7 @@ TEST_F(GoalKeeperTest, TheRushingKeepersOneWriteAgreesWithThePlainTurnAndStepUnd
     bool underGroup;
     Vec3 groupAt, groupTurn;
     Vec3 turn;
+    float scale = 1;
   } cases[] = {
       {"rushing at the top", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 10, 0}},
       {"rushing, ball behind", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 200, 0}},
@@ -674,11 +675,13 @@ TEST_F(GoalKeeperTest, TheRushingKeepersOneWriteAgreesWithThePlainTurnAndStepUnd
       {"rushing under a turned group", GoalKeeper_State::STOLE_BALL, true, {1, 0.5f, -2}, {5, 40, -3}, {0, 10, 0}},
       {"homing at the top", GoalKeeper_State::GO_ORIGIN_GOALKEEPER, false, {0, 0, 0}, {0, 0, 0}, {0, 120, 0}},
       {"homing under a moved group", GoalKeeper_State::GO_ORIGIN_GOALKEEPER, true, {1, 0.5f, -2}, {0, 0, 0}, {0, -60, 0}},
+      {"rushing, scaled", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 30, 0}, 1.5f},
   };
   for (const Case& c : cases) {
     group.transform.setPosition(c.groupAt);
     group.transform.setEulerAngles(c.groupTurn);
     self.setParent(c.underGroup ? &group.transform : nullptr, false);
+    self.setLocalScale(Vec3(c.scale));
     const Vec3 at{0.3f, 0, -17};
     const Quat turn = quatFromEuler(c.turn);
     const float acceleration = 0.6f;
