@@ -51,7 +51,7 @@ void MyCamera::onLateFrame() {
     if (glm::length(dir) < 1e-6f) {
       self.setLocalPosition(next);
     } else {
-      self.setLocalPose(next, glm::normalize(lookRotation(dir, kUp)));
+      self.setLocalPose(next, normalizedTurn(lookRotation(dir, kUp)));
     }
   }
   oldTarget = look;
