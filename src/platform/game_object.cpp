@@ -14,6 +14,14 @@ namespace fb {
 namespace {
 bool uniform(Vec3 s) { return s.x == s.y && s.y == s.z; }
 
+// p * q: glm's quaternion product, the same operations in the same order (so the same bits),
+// written here so that it is inlined: out of line both turns went through memory in every
+// composition of a moving child (a keeper's dive volume, every physics step).
+[[gnu::always_inline]] inline Quat product(const Quat& p, const Quat& q) {
+  return Quat(p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+              p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
+}
+
 }  // namespace
 
 namespace {
@@ -69,7 +77,7 @@ void Transform::composeRelative() const {
     top_ = p;
   } else {
     if (p->relativeDirty_) p->composeRelative();
-    relativeRotation_ = p->relativeRotation_ * localRotation_;
+    relativeRotation_ = product(p->relativeRotation_, localRotation_);
     relativeLossyScale_ = p->relativeLossyScale_ * localScale_;
     relativeSimple_ = p->relativeSimple_ && uniform(localScale_);
     relativeScale_ = p->relativeScale_ * ownScale;
@@ -101,7 +109,7 @@ void Transform::compose() const {
         divScale_ = relativeDivScale_;
       } else {
         position_ = top->position_ + rotateVector(top->rotation_, top->scale_ * relativePosition_);
-        rotation_ = top->rotation_ * relativeRotation_;
+        rotation_ = product(top->rotation_, relativeRotation_);
         lossyScale_ = top->lossyScale_ * relativeLossyScale_;
         scale_ = top->scale_ * relativeScale_;
         divScale_ = top->divScale_ * relativeDivScale_;
@@ -122,7 +130,7 @@ void Transform::compose() const {
       scale_ = ownScale;
       divScale_ = ownScale != 0 ? ownScale : 1.0f;
     } else {
-      rotation_ = p->rotation_ * localRotation_;
+      rotation_ = product(p->rotation_, localRotation_);
       lossyScale_ = p->lossyScale_ * localScale_;
       simple_ = p->simple_ && ownUniform;
       scale_ = p->scale_ * ownScale;

@@ -82,13 +82,13 @@ class Transform {
     return rotation_;
   }
   void setRotation(Quat q) {
-    if (parentKeptAtIdentity()) return setLocalRotation(glm::normalize(q));
+    if (parentKeptAtIdentity()) return setLocalRotation(normalizedTurn(q));
     setRotationBelow(q);
   }
   // Both at once, as setPosition(p) then setRotation(q) would leave them, with the children and
   // the physics told once: the physics writes every moving body's pose back each step.
   void setPose(Vec3 p, Quat q) {
-    if (parentKeptAtIdentity()) return setLocalPose(p, glm::normalize(q));
+    if (parentKeptAtIdentity()) return setLocalPose(p, normalizedTurn(q));
     setPositionBelow(p);
     setRotationBelow(q);
   }
@@ -185,8 +185,9 @@ class Transform {
   }
   // A transform at the top of its chain (a root, or a child of a root at the identity) whose pose
   // is kept has its world pose equal to its local one: a new local position or rotation is copied
-  // across at once (what compose would make of it), and only the children are told.
-  bool placedAtOnce() const {
+  // across at once (what compose would make of it), and only the children are told. Forced
+  // inline: the compiler kept it out of line in the pose setters, a call for three tests.
+  [[gnu::always_inline]] bool placedAtOnce() const {
     return !dirty_ && depth_ <= kTopDepth && parentKeptAtIdentity();
   }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
