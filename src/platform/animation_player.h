@@ -254,7 +254,21 @@ class AnimationPlayer {
   void restart(ClipState& clip);
   void stopClip(ClipState& clip);
   void startFade(ClipState& clip, float target, float fadeLength);
-  void advanceFade(ClipState& clip, float dt);
+  void advanceFade(ClipState& clip, float dt) {
+    if (clip.enabled_ && clip.fading_) fadeBy(clip, dt);
+  }
+  // advanceFade of a clip known to be enabled and fading: inline up to the fade's end, which is
+  // out of line (a fade lasts many steps and ends once).
+  void fadeBy(ClipState& clip, float dt) {
+    clip.fadeElapsed_ += dt;
+    if (clip.fadeElapsed_ < clip.fadeLength_) {
+      const float progress = clip.fadeElapsed_ / clip.fadeLength_;
+      clip.weight_ = clip.fadeFrom_ + (clip.fadeTarget_ - clip.fadeFrom_) * progress;
+      return;
+    }
+    endFade(clip);
+  }
+  void endFade(ClipState& clip);
   void setEnabled(ClipState& clip, bool on);
   // Whatever may change which clips play, their fades or their events forgets the steady clip;
   // the next step that advances looks for it again.
