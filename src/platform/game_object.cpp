@@ -140,6 +140,8 @@ void Transform::compose() const {
     }
   }
   identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+  // A transform placed from its top is deeper than that, and any other has its parent composed.
+  atOnce_ = depth_ <= kTopDepth && (!p || p->identity_);
   dirty_ = false;
   belowAllDirty_ = false;
   // Dirty ancestors now have a clean descendant, which a later change above must reach, and so

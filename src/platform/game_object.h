@@ -186,10 +186,9 @@ class Transform {
   // A transform at the top of its chain (a root, or a child of a root at the identity) whose pose
   // is kept has its world pose equal to its local one: a new local position or rotation is copied
   // across at once (what compose would make of it), and only the children are told. Forced
-  // inline: the compiler kept it out of line in the pose setters, a call for three tests.
-  [[gnu::always_inline]] bool placedAtOnce() const {
-    return !dirty_ && depth_ <= kTopDepth && parentKeptAtIdentity();
-  }
+  // inline: the compiler kept it out of line in the pose setters, a call for three tests. Whether
+  // the transform is at the top of its chain is kept from its last composition (atOnce_).
+  [[gnu::always_inline]] bool placedAtOnce() const { return !dirty_ && atOnce_; }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
   // the children, whom a move that already told them has nobody to tell; forced, since the
   // compiler kept it out of line in the pose setters, which the physics and every step call.
@@ -240,6 +239,10 @@ class Transform {
   // The world pose is exactly the identity (a group object at the origin): children below it
   // take their local values as their world ones.
   mutable bool identity_ = true;
+  // At its last composition: at most kTopDepth deep, below no parent or one kept at the identity.
+  // It holds while this stays clean: a parent that changes its pose, its identity or its place
+  // marks this dirty first (a parent is clean while a child this high up is).
+  mutable bool atOnce_ = false;
   mutable float scale_ = 1;     // the uniform world scale of a simple chain
   mutable float divScale_ = 1;  // the same with zero scales taken as 1, to undo it
   mutable Vec3 position_{0};
