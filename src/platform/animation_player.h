@@ -57,8 +57,9 @@ class ClipState {
   WrapMode wrap() const { return wrap_; }
 
   float speed() const { return speed_; }
-  // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards.
-  void setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
+  // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards. Two
+  // comparisons say it (NaN fails both), cheaper than a finiteness test: players set it each frame.
+  void setSpeed(float speed) { speed_ = speed > 0 && speed <= std::numeric_limits<float>::max() ? speed : 0; }
 
   // Seconds into the clip: within [0, length) for Loop, [0, length] otherwise.
   float time() const { return time_; }
