@@ -143,19 +143,19 @@ void Transform::compose() const {
   // A transform placed from its top is deeper than that, and any other has its parent composed.
   atOnce_ = depth_ <= kTopDepth && (!p || p->identity_);
   dirty_ = false;
-  belowAllDirty_ = false;
+  quietMoves_ = false;
   // Dirty ancestors now have a clean descendant, which a later change above must reach, and so
   // does the first kept one above them.
   const Transform* t = p;
   for (; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
-  if (t && !t->dirty_) t->belowAllDirty_ = false;
+  if (t && !t->dirty_) t->quietMoves_ = false;
 }
 
 void Transform::tellMoved() {
+  // A watched transform walks its children at every move: those already dirty are passed over.
   if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
-  if (belowAllDirty_) return;
   for (Transform* c : children_) c->markDirty();
-  belowAllDirty_ = true;
+  quietMoves_ = watchers_ == 0;
 }
 
 

@@ -151,7 +151,10 @@ class Transform {
   uint32_t poseVersion() const { return poseVersion_; }
   // While watched, a move of this transform (or a parent) tells the scene's physics, so static
   // scenery needs no look every step. Counted: several colliders may watch one transform.
-  void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
+  void watchPose(bool on) {
+    watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1));
+    if (watchers_ > 0) quietMoves_ = false;
+  }
 
  private:
   // The world pose is composed on the first read after a change and kept until this transform
@@ -196,7 +199,7 @@ class Transform {
     identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
     has_ = 0;
     ++poseVersion_;
-    if (watchers_ > 0 || !belowAllDirty_) tellMoved();
+    if (!quietMoves_) tellMoved();
   }
   void tellMoved();
   bool parentKeptAtIdentity() const { return !parent_ || (!parent_->dirty_ && parent_->identity_); }
@@ -229,9 +232,10 @@ class Transform {
   uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
   mutable bool cleanBelow_ = false;
-  // For a kept pose placed at once: every descendant is dirty, so a move has nobody to tell. Set
-  // when a move has told them, cleared when one of them composes or this one does.
-  mutable bool belowAllDirty_ = false;
+  // For a kept pose placed at once: nobody watches it and every descendant is dirty, so a move has
+  // nobody to tell. Set when a move has told them, cleared when one of them composes or this one
+  // does, or when something watches it; one flag, so that a move tests one byte.
+  mutable bool quietMoves_ = false;
   mutable uint8_t has_ = 0;
   // Every scale from here up is uniform: points then travel with a rotation, a scale and an
   // offset instead of 4x4 matrices.
