@@ -41,13 +41,15 @@ Quat eulerQuat(Vec3 d) {
 
 Transform::Transform(GameObject& owner) : owner_(owner) {}
 
+inline void Transform::markSelfDirty() {
+  dirty_ = true;
+  has_ = 0;
+  ++poseVersion_;
+  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+}
+
 void Transform::markDirtyBelow() {
-  if (!dirty_) {
-    dirty_ = true;
-    has_ = 0;
-    ++poseVersion_;
-    if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
-  }
+  if (!dirty_) markSelfDirty();
   cleanBelow_ = false;
   for (Transform* c : children_) c->markDirty();
 }
@@ -154,7 +156,16 @@ void Transform::compose() const {
 void Transform::tellMoved() {
   // A watched transform walks its children at every move: those already dirty are passed over.
   if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
-  for (Transform* c : children_) c->markDirty();
+  for (Transform* c : children_) {
+    // markDirty, with a clean child that has no children of its own (a keeper's dive volume,
+    // composed every step) marked here rather than by a call.
+    if (!c->dirty_ && c->children_.empty()) {
+      c->markSelfDirty();
+      c->cleanBelow_ = false;
+    } else {
+      c->markDirty();
+    }
+  }
   quietMoves_ = watchers_ == 0;
 }
 

@@ -178,6 +178,7 @@ class Transform {
     if (!dirty_ || cleanBelow_) markDirtyBelow();
   }
   void markDirtyBelow();
+  void markSelfDirty();  // markDirtyBelow's part about a clean transform itself
   void markRelativeDirty() {
     if (!relativeDirty_) markRelativeDirtyBelow();
   }
