@@ -23,6 +23,12 @@ constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.
 constexpr float kFrozenTimeScale = 1e-3f;
 
+// Transform::forward() of a turn, its terms in the same order.
+Vec3 forwardOf(Quat q) {
+  return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
+          1.0f - (q.x * q.x + q.y * q.y) * 2.0f};
+}
+
 
 
 bool isRightDive(GoalKeeper_State s) {
@@ -108,11 +114,40 @@ void GoalKeeper::walkOrRun(AnimationPlayer* anim) {
   if (anim) anim->play(checkedId(currentAcceleration > 0.5f ? Clip::Running : Clip::Walk));
 }
 
-void GoalKeeper::TurnControlPlayer(Vec3 target) {
+void GoalKeeper::TurnControlPlayer(Vec3 target) { transform().rotate(kUp, turnToward(target)); }
+
+float GoalKeeper::turnToward(Vec3 target) {
   float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 25.0f;
-  transform().rotate(kUp, transform().inverseTransformPoint(target).x > 0 ? turn : -turn);
+  return transform().inverseTransformPoint(target).x > 0 ? turn : -turn;
+}
+
+float GoalKeeper::turnTowardLocal(Vec3 target) {
+  const Transform& self = transform();
+  const Vec3 way = target - self.localPosition();
+  float a = angleBetween(way, self.forward()) * 0.25f;
+  currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
+  float turn = a * currentDeltaTime() * 25.0f;
+  // inverseTransformPoint(target).x: with a unit scale up the chain it turns the way back by
+  // the inverse of the turn and divides by one, so the side is read from the turned way alone.
+  const float side = isOnes(self.localScale()) ? rotateVector(glm::inverse(self.localRotation()), way).x
+                                               : self.inverseTransformPoint(target).x;
+  return side > 0 ? turn : -turn;
+}
+
+void GoalKeeper::turnAndRun(Vec3 target, float speed) {
+  if (!worldIsLocal()) {
+    TurnControlPlayer(target);
+    return run(speed);
+  }
+  // rotate(kUp, degrees) and then run(speed) where the world pose is the local one: the turn
+  // rotate writes, the step along its forward axis, the two written at once so that the children
+  // and the physics are told of one move.
+  Transform& self = transform();
+  const Quat turned = normalizedTurn(self.localRotation() * angleAxis(turnTowardLocal(target), kUp));
+  self.setLocalPose(self.localPosition() + forwardOf(turned) * (speed * currentDeltaTime() * currentAcceleration), turned);
+  afterRun();
 }
 
 bool GoalKeeper::isDiving() const {
@@ -214,8 +249,11 @@ void GoalKeeper::stepGoOrigin(AnimationPlayer* anim) {
   setCapsuleCentre(kStandingCentre);
   walkOrRun(anim);
   Vec3 local = transform().inverseTransformPoint(initial_Position);
-  if (!isDiving()) TurnControlPlayer(initial_Position);
-  run(kReturnSpeed);
+  if (isDiving()) {
+    run(kReturnSpeed);
+  } else {
+    turnAndRun(initial_Position, kReturnSpeed);
+  }
   if (glm::length(local) < kHomeRadius) state = GoalKeeper_State::RESTING;
 }
 
@@ -226,8 +264,7 @@ void GoalKeeper::stepStoleBall(fb::Ball& ball, AnimationPlayer* anim) {
   // Aim where a dribbler is going, further ahead the faster it runs.
   if (GameObject* owner = ball.owner.get())
     if (const Player* p = findComponent<Player>(*owner)) target += owner->transform.forward() * p->currentAcceleration;
-  TurnControlPlayer(target);
-  run(rushSpeed());
+  turnAndRun(target, rushSpeed());
 }
 
 float GoalKeeper::rushSpeed() const {
@@ -331,6 +368,10 @@ void GoalKeeper::stepDive() {
 
 void GoalKeeper::run(float speed) {
   transform().setPosition(transform().position() + transform().forward() * (speed * currentDeltaTime() * currentAcceleration));
+  afterRun();
+}
+
+void GoalKeeper::afterRun() {
   if (ParticleSystem* p = smoke.get(); p && !p->isPlaying()) p->Play();
   currentAcceleration += accelerationValue * currentDeltaTime();
 }

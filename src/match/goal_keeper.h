@@ -153,6 +153,12 @@ class GoalKeeper final : public Component {
   void stepDive();
   void release();
   void run(float speed);
+  // TurnControlPlayer(target) then run(speed), with the keeper's pose written once.
+  void turnAndRun(Vec3 target, float speed);
+  // The turn TurnControlPlayer makes (degrees about the vertical), its speed cut already.
+  float turnToward(Vec3 target);
+  float turnTowardLocal(Vec3 target);  // the same where the world pose is the local one
+  void afterRun();  // run's smoke and speed-up
   void holdBall(Vec3 at, bool kinematic);
   void faceCentre();
   void setCapsuleAxis(int direction);

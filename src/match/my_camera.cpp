@@ -45,10 +45,14 @@ void MyCamera::onLateFrame() {
   } else {
     // At the top of the scene the world pose is the local one, so setPosition and setRotation
     // come down to these writes; and lookAt from the position just set is from `next` itself:
-    // the pose is not composed between the two writes, only once by whoever reads it next.
-    self.setLocalPosition(next);
+    // the pose is not composed between the two writes, only once by whoever reads it next. Both
+    // are written at once, as the two writes would leave them.
     Vec3 dir = look - next;
-    if (!(glm::length(dir) < 1e-6f)) self.setLocalRotation(glm::normalize(lookRotation(dir, kUp)));
+    if (glm::length(dir) < 1e-6f) {
+      self.setLocalPosition(next);
+    } else {
+      self.setLocalPose(next, normalizedTurn(lookRotation(dir, kUp)));
+    }
   }
   oldTarget = look;
 }

@@ -161,8 +161,9 @@ void AnimationPlayer::stepUnsteady(float dt, EventFn onEvent) {
   // to what the two passes of updateInTurn make of them. No handler runs, so none can call back in.
   if (!updating_ && oneWord_ && (enabledBits_[0] & eventBits_) == 0) {
     for (std::uint64_t bits = enabledBits_[0]; bits != 0; bits &= bits - 1) {
+      // Enabled, as its bit says: only the clip in hand changes in this walk.
       ClipState& clip = clips_[static_cast<std::size_t>(std::countr_zero(bits))];
-      if (clip.fading_) advanceFade(clip, dt);
+      if (clip.fading_) fadeBy(clip, dt);
       if (clip.enabled_) advanceQuietly(clip, dt * clip.speed_);
     }
   } else {
@@ -282,14 +283,7 @@ void AnimationPlayer::startFade(ClipState& clip, float target, float fadeLength)
   clip.fadeElapsed_ = 0;
 }
 
-void AnimationPlayer::advanceFade(ClipState& clip, float dt) {
-  if (!clip.enabled_ || !clip.fading_) return;
-  clip.fadeElapsed_ += dt;
-  if (clip.fadeElapsed_ < clip.fadeLength_) {
-    const float progress = clip.fadeElapsed_ / clip.fadeLength_;
-    clip.weight_ = clip.fadeFrom_ + (clip.fadeTarget_ - clip.fadeFrom_) * progress;
-    return;
-  }
+[[gnu::noinline]] void AnimationPlayer::endFade(ClipState& clip) {
   // Exactly the target, so weights that summed to 1 end summing to 1.
   clip.weight_ = clip.fadeTarget_;
   clip.fading_ = false;

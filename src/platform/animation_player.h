@@ -57,8 +57,9 @@ class ClipState {
   WrapMode wrap() const { return wrap_; }
 
   float speed() const { return speed_; }
-  // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards.
-  void setSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
+  // Negative, NaN and infinite speeds become 0 (frozen): playback never runs backwards. Two
+  // comparisons say it (NaN fails both), cheaper than a finiteness test: players set it each frame.
+  void setSpeed(float speed) { speed_ = speed > 0 && speed <= std::numeric_limits<float>::max() ? speed : 0; }
 
   // Seconds into the clip: within [0, length) for Loop, [0, length] otherwise.
   float time() const { return time_; }
@@ -254,7 +255,21 @@ class AnimationPlayer {
   void restart(ClipState& clip);
   void stopClip(ClipState& clip);
   void startFade(ClipState& clip, float target, float fadeLength);
-  void advanceFade(ClipState& clip, float dt);
+  void advanceFade(ClipState& clip, float dt) {
+    if (clip.enabled_ && clip.fading_) fadeBy(clip, dt);
+  }
+  // advanceFade of a clip known to be enabled and fading: inline up to the fade's end, which is
+  // out of line (a fade lasts many steps and ends once).
+  void fadeBy(ClipState& clip, float dt) {
+    clip.fadeElapsed_ += dt;
+    if (clip.fadeElapsed_ < clip.fadeLength_) {
+      const float progress = clip.fadeElapsed_ / clip.fadeLength_;
+      clip.weight_ = clip.fadeFrom_ + (clip.fadeTarget_ - clip.fadeFrom_) * progress;
+      return;
+    }
+    endFade(clip);
+  }
+  void endFade(ClipState& clip);
   void setEnabled(ClipState& clip, bool on);
   // Whatever may change which clips play, their fades or their events forgets the steady clip;
   // the next step that advances looks for it again.

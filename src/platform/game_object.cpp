@@ -14,6 +14,14 @@ namespace fb {
 namespace {
 bool uniform(Vec3 s) { return s.x == s.y && s.y == s.z; }
 
+// p * q: glm's quaternion product, the same operations in the same order (so the same bits),
+// written here so that it is inlined: out of line both turns went through memory in every
+// composition of a moving child (a keeper's dive volume, every physics step).
+[[gnu::always_inline]] inline Quat product(const Quat& p, const Quat& q) {
+  return Quat(p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+              p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z, p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x);
+}
+
 }  // namespace
 
 namespace {
@@ -33,13 +41,15 @@ Quat eulerQuat(Vec3 d) {
 
 Transform::Transform(GameObject& owner) : owner_(owner) {}
 
+inline void Transform::markSelfDirty() {
+  dirty_ = true;
+  has_ = 0;
+  ++poseVersion_;
+  if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
+}
+
 void Transform::markDirtyBelow() {
-  if (!dirty_) {
-    dirty_ = true;
-    has_ = 0;
-    ++poseVersion_;
-    if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
-  }
+  if (!dirty_) markSelfDirty();
   cleanBelow_ = false;
   for (Transform* c : children_) c->markDirty();
 }
@@ -69,7 +79,7 @@ void Transform::composeRelative() const {
     top_ = p;
   } else {
     if (p->relativeDirty_) p->composeRelative();
-    relativeRotation_ = p->relativeRotation_ * localRotation_;
+    relativeRotation_ = product(p->relativeRotation_, localRotation_);
     relativeLossyScale_ = p->relativeLossyScale_ * localScale_;
     relativeSimple_ = p->relativeSimple_ && uniform(localScale_);
     relativeScale_ = p->relativeScale_ * ownScale;
@@ -101,7 +111,7 @@ void Transform::compose() const {
         divScale_ = relativeDivScale_;
       } else {
         position_ = top->position_ + rotateVector(top->rotation_, top->scale_ * relativePosition_);
-        rotation_ = top->rotation_ * relativeRotation_;
+        rotation_ = product(top->rotation_, relativeRotation_);
         lossyScale_ = top->lossyScale_ * relativeLossyScale_;
         scale_ = top->scale_ * relativeScale_;
         divScale_ = top->divScale_ * relativeDivScale_;
@@ -122,7 +132,7 @@ void Transform::compose() const {
       scale_ = ownScale;
       divScale_ = ownScale != 0 ? ownScale : 1.0f;
     } else {
-      rotation_ = p->rotation_ * localRotation_;
+      rotation_ = product(p->rotation_, localRotation_);
       lossyScale_ = p->lossyScale_ * localScale_;
       simple_ = p->simple_ && ownUniform;
       scale_ = p->scale_ * ownScale;
@@ -132,20 +142,31 @@ void Transform::compose() const {
     }
   }
   identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+  // A transform placed from its top is deeper than that, and any other has its parent composed.
+  atOnce_ = depth_ <= kTopDepth && (!p || p->identity_);
   dirty_ = false;
-  belowAllDirty_ = false;
+  quietMoves_ = false;
   // Dirty ancestors now have a clean descendant, which a later change above must reach, and so
   // does the first kept one above them.
   const Transform* t = p;
   for (; t && t->dirty_ && !t->cleanBelow_; t = t->parent_) t->cleanBelow_ = true;
-  if (t && !t->dirty_) t->belowAllDirty_ = false;
+  if (t && !t->dirty_) t->quietMoves_ = false;
 }
 
 void Transform::tellMoved() {
+  // A watched transform walks its children at every move: those already dirty are passed over.
   if (watchers_ > 0) owner_.scene().physics().sceneryMoved();
-  if (belowAllDirty_) return;
-  for (Transform* c : children_) c->markDirty();
-  belowAllDirty_ = true;
+  for (Transform* c : children_) {
+    // markDirty, with a clean child that has no children of its own (a keeper's dive volume,
+    // composed every step) marked here rather than by a call.
+    if (!c->dirty_ && c->children_.empty()) {
+      c->markSelfDirty();
+      c->cleanBelow_ = false;
+    } else {
+      c->markDirty();
+    }
+  }
+  quietMoves_ = watchers_ == 0;
 }
 
 

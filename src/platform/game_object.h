@@ -82,13 +82,13 @@ class Transform {
     return rotation_;
   }
   void setRotation(Quat q) {
-    if (parentKeptAtIdentity()) return setLocalRotation(glm::normalize(q));
+    if (parentKeptAtIdentity()) return setLocalRotation(normalizedTurn(q));
     setRotationBelow(q);
   }
   // Both at once, as setPosition(p) then setRotation(q) would leave them, with the children and
   // the physics told once: the physics writes every moving body's pose back each step.
   void setPose(Vec3 p, Quat q) {
-    if (parentKeptAtIdentity()) return setLocalPose(p, glm::normalize(q));
+    if (parentKeptAtIdentity()) return setLocalPose(p, normalizedTurn(q));
     setPositionBelow(p);
     setRotationBelow(q);
   }
@@ -151,7 +151,10 @@ class Transform {
   uint32_t poseVersion() const { return poseVersion_; }
   // While watched, a move of this transform (or a parent) tells the scene's physics, so static
   // scenery needs no look every step. Counted: several colliders may watch one transform.
-  void watchPose(bool on) { watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1)); }
+  void watchPose(bool on) {
+    watchers_ = static_cast<uint16_t>(watchers_ + (on ? 1 : -1));
+    if (watchers_ > 0) quietMoves_ = false;
+  }
 
  private:
   // The world pose is composed on the first read after a change and kept until this transform
@@ -175,6 +178,7 @@ class Transform {
     if (!dirty_ || cleanBelow_) markDirtyBelow();
   }
   void markDirtyBelow();
+  void markSelfDirty();  // markDirtyBelow's part about a clean transform itself
   void markRelativeDirty() {
     if (!relativeDirty_) markRelativeDirtyBelow();
   }
@@ -185,10 +189,10 @@ class Transform {
   }
   // A transform at the top of its chain (a root, or a child of a root at the identity) whose pose
   // is kept has its world pose equal to its local one: a new local position or rotation is copied
-  // across at once (what compose would make of it), and only the children are told.
-  bool placedAtOnce() const {
-    return !dirty_ && depth_ <= kTopDepth && parentKeptAtIdentity();
-  }
+  // across at once (what compose would make of it), and only the children are told. Forced
+  // inline: the compiler kept it out of line in the pose setters, a call for three tests. Whether
+  // the transform is at the top of its chain is kept from its last composition (atOnce_).
+  [[gnu::always_inline]] bool placedAtOnce() const { return !dirty_ && atOnce_; }
   // markDirtyBelow for a pose that stays kept: the children compose from it again. Inline up to
   // the children, whom a move that already told them has nobody to tell; forced, since the
   // compiler kept it out of line in the pose setters, which the physics and every step call.
@@ -196,7 +200,7 @@ class Transform {
     identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
     has_ = 0;
     ++poseVersion_;
-    if (watchers_ > 0 || !belowAllDirty_) tellMoved();
+    if (!quietMoves_) tellMoved();
   }
   void tellMoved();
   bool parentKeptAtIdentity() const { return !parent_ || (!parent_->dirty_ && parent_->identity_); }
@@ -229,9 +233,10 @@ class Transform {
   uint16_t depth_ = 0;  // parents above this one
   mutable bool dirty_ = true;
   mutable bool cleanBelow_ = false;
-  // For a kept pose placed at once: every descendant is dirty, so a move has nobody to tell. Set
-  // when a move has told them, cleared when one of them composes or this one does.
-  mutable bool belowAllDirty_ = false;
+  // For a kept pose placed at once: nobody watches it and every descendant is dirty, so a move has
+  // nobody to tell. Set when a move has told them, cleared when one of them composes or this one
+  // does, or when something watches it; one flag, so that a move tests one byte.
+  mutable bool quietMoves_ = false;
   mutable uint8_t has_ = 0;
   // Every scale from here up is uniform: points then travel with a rotation, a scale and an
   // offset instead of 4x4 matrices.
@@ -239,6 +244,10 @@ class Transform {
   // The world pose is exactly the identity (a group object at the origin): children below it
   // take their local values as their world ones.
   mutable bool identity_ = true;
+  // At its last composition: at most kTopDepth deep, below no parent or one kept at the identity.
+  // It holds while this stays clean: a parent that changes its pose, its identity or its place
+  // marks this dirty first (a parent is clean while a child this high up is).
+  mutable bool atOnce_ = false;
   mutable float scale_ = 1;     // the uniform world scale of a simple chain
   mutable float divScale_ = 1;  // the same with zero scales taken as 1, to undo it
   mutable Vec3 position_{0};

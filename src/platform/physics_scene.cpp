@@ -497,7 +497,9 @@ Collider* partOf(const std::vector<Collider*>& parts, int part) {
 }
 }  // namespace
 
-Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
+// Forced inline into the event walk, which asks it twice for every event; the compiler had kept it
+// out of line, a call for a few loads and tests.
+[[gnu::always_inline]] inline Collider* PhysicsScene::colliderOf(BodyId body, uint64_t user, int part) const {
   // A user that made this body names the owner's slot, which says whether it still lives (the
   // generation the user carries) and where; it is of the type it made the body as.
   if (body.index < owners_.size()) {

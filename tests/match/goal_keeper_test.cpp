@@ -2,6 +2,7 @@
 // starts, the hand throw to a team-mate, the late step and what bumping into bodies does.
 #include "support/test_world.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "match/ball.h"
@@ -649,6 +650,60 @@ TEST_F(GoalKeeperTest, TheLateStepAgreesWithThePlainRewriteUnderAnyParent) {
     t.setEulerAngles({0, GoalKeeper::uprightYaw(t.rotation()), 0});
     EXPECT_TRUE(sameBits(self.localPosition(), t.localPosition())) << c.what;
     EXPECT_TRUE(sameBits(self.localRotation(), t.localRotation())) << c.what;
+  }
+}
+
+// A rushing or homing keeper writes its turn and its step at once where the world pose is the
+// local one: it must end where the plain turn and then the plain step leave it, to the bit.
+TEST_F(GoalKeeperTest, TheRushingKeepersOneWriteAgreesWithThePlainTurnAndStepUnderAnyParent) {
+  GoalKeeper& gk = home();
+  Transform& self = gk.transform();
+  GameObject& group = engine->scene()->createObject("Group");
+  park({3, 0.11f, -10});
+  struct Case {
+    const char* what;
+    GoalKeeper_State state;
+    bool underGroup;
+    Vec3 groupAt, groupTurn;
+    Vec3 turn;
+    float scale = 1;
+  } cases[] = {
+      {"rushing at the top", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 10, 0}},
+      {"rushing, ball behind", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 200, 0}},
+      {"rushing, tilted", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {20, -35, 15}},
+      {"rushing under an identity group", GoalKeeper_State::STOLE_BALL, true, {0, 0, 0}, {0, 0, 0}, {0, 10, 0}},
+      {"rushing under a turned group", GoalKeeper_State::STOLE_BALL, true, {1, 0.5f, -2}, {5, 40, -3}, {0, 10, 0}},
+      {"homing at the top", GoalKeeper_State::GO_ORIGIN_GOALKEEPER, false, {0, 0, 0}, {0, 0, 0}, {0, 120, 0}},
+      {"homing under a moved group", GoalKeeper_State::GO_ORIGIN_GOALKEEPER, true, {1, 0.5f, -2}, {0, 0, 0}, {0, -60, 0}},
+      {"rushing, scaled", GoalKeeper_State::STOLE_BALL, false, {0, 0, 0}, {0, 0, 0}, {0, 30, 0}, 1.5f},
+  };
+  for (const Case& c : cases) {
+    group.transform.setPosition(c.groupAt);
+    group.transform.setEulerAngles(c.groupTurn);
+    self.setParent(c.underGroup ? &group.transform : nullptr, false);
+    self.setLocalScale(Vec3(c.scale));
+    const Vec3 at{0.3f, 0, -17};
+    const Quat turn = quatFromEuler(c.turn);
+    const float acceleration = 0.6f;
+    const float speed = c.state == GoalKeeper_State::STOLE_BALL ? 3.0f : GoalKeeper::kReturnSpeed;
+    const Vec3 target = c.state == GoalKeeper_State::STOLE_BALL ? obj("Ball").transform.position() : gk.initial_Position;
+
+    // The plain way: the turn, then the step along the new forward axis.
+    self.setLocalPosition(at);
+    self.setLocalRotation(turn);
+    gk.currentAcceleration = std::clamp(acceleration - currentDeltaTime(), 0.0f, 1.0f);
+    gk.TurnControlPlayer(target);
+    self.setPosition(self.position() + self.forward() * (speed * currentDeltaTime() * gk.currentAcceleration));
+    const Vec3 plainAt = self.localPosition();
+    const Quat plainTurn = self.localRotation();
+
+    self.setLocalPosition(at);
+    self.setLocalRotation(turn);
+    gk.currentAcceleration = acceleration;
+    gk.state = c.state;
+    gk.onFrame();
+    EXPECT_TRUE(sameBits(self.localPosition(), plainAt)) << c.what;
+    EXPECT_TRUE(sameBits(self.localRotation(), plainTurn)) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -348,6 +349,17 @@ TEST(AnimationPlayerTest, NormalizedTimeIsClipTimeOverLengthWhateverTheSpeed) {
 
   clip.setSpeed(-1);
   EXPECT_EQ(clip.speed(), 0);
+  // Anything but a positive finite speed freezes the clip; those are kept as given.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float max = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const std::pair<float, float> speeds[] = {{std::nanf(""), 0}, {inf, 0},     {-inf, 0},  {-0.0f, 0},
+                                            {-tiny, 0},         {tiny, tiny}, {max, max}, {0.5f, 0.5f}};
+  for (const auto& [given, kept] : speeds) {
+    clip.setSpeed(given);
+    EXPECT_EQ(clip.speed(), kept) << given;
+    EXPECT_FALSE(std::signbit(clip.speed())) << given;
+  }
 }
 
 TEST(AnimationPlayerTest, ReAddingAClipReplacesLengthAndWrapAndKeepsEvents) {

@@ -169,6 +169,27 @@ TEST_F(TransformCacheTest, AKeptPoseFollowsEveryChangeInItsChain) {
          (void)end.position();
          top.setLocalPosition({2, 2, 2});
        }},
+      // Whether a child of a group is placed at once is kept from its last composition: the
+      // group leaving the origin, or coming back to it, must show in the child's next move.
+      {"a group leaving the origin and coming back while its child moves", [](auto& t) {
+         Transform& top = t.obj("Top").transform;
+         Transform& mid = t.obj("Top/Mid").transform;
+         Transform& group = t.engine->scene()->createObject("Group").transform;
+         top.setParent(&group);
+         (void)mid.position();
+         top.setLocalPosition({1, 2, 3});
+         group.setLocalPosition({0, 0, 4});
+         top.setLocalPosition({2, 2, 3});
+         (void)top.position();
+         top.setLocalPosition({3, 2, 3});
+         (void)mid.position();
+         group.setLocalPosition({0, 0, 0});
+         (void)top.rotation();
+         top.setLocalPosition({4, 2, 3});
+         (void)mid.rotation();
+         group.setLocalRotation(quatFromEuler({0, 30, 0}));
+         top.setLocalRotation(quatFromEuler({0, 15, 0}));
+       }},
       {"a bone lifted out of the chain under the same root", [](auto& t) {
          Transform& top = t.obj("Top").transform;
          Transform& leaf = t.obj("Top/Mid/Leaf").transform;

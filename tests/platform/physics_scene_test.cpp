@@ -260,6 +260,9 @@ TEST_F(PhysicsSceneTest, SceneryMovedAtRunTimeIsMetWhereItNowStands) {
          "components": [{"type": "BoxCollider", "size": [4, 1, 0.2]}]}]}
     ]})");
     frames(2);
+    // Moved twice, a step apart: the scenery must be told of the second move as of the first.
+    obj(c.moved).transform.setPosition(c.to + Vec3(20, 0, 20));
+    frames(2);
     obj(c.moved).transform.setPosition(c.to);
     journal().clear();
     comp<Rigidbody>("Ball").setVelocity({0, 0, 4});
