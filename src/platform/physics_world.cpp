@@ -329,6 +329,20 @@ void movedBasis(const btMatrix3x3& from, btMatrix3x3& out) {
 }
 #endif
 
+// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
+inline __attribute__((always_inline)) float squared(glm::quat q) {
+#if defined(__SSE2__)
+  float q4[4];
+  std::memcpy(q4, &q, sizeof q4);
+  __m128 v = _mm_loadu_ps(q4);  // x y z w
+  __m128 sq = _mm_mul_ps(v, v);
+  __m128 pairs = _mm_add_ps(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 0, 2, 3)));  // xx + ww, yy + zz
+  return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
+#else
+  return glm::dot(q, q);
+#endif
+}
+
 // rotation * scale (its unit rotation, as glm multiplies a quaternion by a scalar) is returned;
 // `basis` gets Bullet's setRotation of it, and `moved`, when given, that basis as movedBasis
 // turns it. Bit for bit either way.
@@ -1340,7 +1354,7 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
     // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
     // sum. The square catches every rotation component, and a rotation too long to square (whose
     // normalisation would give a zero quaternion).
-    float square = glm::dot(rotation, rotation);
+    float square = together ? squared(rotation) : glm::dot(rotation, rotation);
     float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
     if (!(probe == 0) || !(square > 1e-12f)) {
       logLine("physics: setTransform ignored: pose is not finite");
@@ -1899,7 +1913,7 @@ bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rota
   // As setTransforms places such a body: both bases from the one rotation.
   btTransform pose = btTransform::getIdentity();
   btTransform ours = btTransform::getIdentity();
-  glm::quat unit = turnBasis(rotation, 1.0f / std::sqrt(glm::dot(rotation, rotation)), pose.getBasis(), &ours.getBasis());
+  glm::quat unit = turnBasis(rotation, 1.0f / std::sqrt(squared(rotation)), pose.getBasis(), &ours.getBasis());
   pose.setOrigin(toBt(position));
   setTransformed(ours.getOrigin(), pose, shifted.getOrigin());
   btTransform bullet = toBt(position, rotation);
