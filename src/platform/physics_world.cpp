@@ -219,7 +219,9 @@ struct BodyRecord {
   // an event reports it. Settling writes exactly what deriving at once would have written.
   struct Move {
     btVector3 bullet{0, 0, 0}, pose{0, 0, 0};  // origin of the Bullet frame and of the pose
-    glm::quat rotation{1, 0, 0, 0}, from{1, 0, 0, 0};
+    // The rotation turned from; the one turned to is stepRotation, which only the next move and
+    // stopMotion (which drops the move) write.
+    glm::quat from{1, 0, 0, 0};
     float dt = 1;
     bool shifted = false;
   } move;
@@ -761,7 +763,6 @@ void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   BodyRecord::Move& m = r.move;
   const btTransform& now = b.getWorldTransform();
   m.bullet = now.getOrigin() - r.stepBullet;
-  m.rotation = r.rotation;
   m.from = r.stepRotation;
   m.dt = dt;
   m.shifted = r.shifted;
@@ -784,7 +785,7 @@ void settle(BodyRecord& r) {
   btRigidBody& b = *r.body;
   btVector3 linear = m.bullet / m.dt;
   btVector3 angular(0, 0, 0);
-  if (!sameBits(m.rotation, m.from)) angular = toBt(spin(m.rotation * glm::conjugate(m.from), m.dt));
+  if (!sameBits(r.stepRotation, m.from)) angular = toBt(spin(r.stepRotation * glm::conjugate(m.from), m.dt));
   b.setLinearVelocity(linear);
   b.setAngularVelocity(angular);
   b.setInterpolationLinearVelocity(linear);
@@ -1067,8 +1068,9 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     if (r->kind != BodyKind::Dynamic) {
       r->resting = !r->touched;
       r->touched = false;
-      // A kept move whose pose velocity this one would not overwrite is handed over first.
-      if (r->owes && r->move.shifted && !r->shifted) settle(*r);
+      // A kept move whose pose velocity this one would not overwrite is handed over first. Most
+      // bodies are shifted, so that is asked first.
+      if (!r->shifted && r->owes && r->move.shifted) settle(*r);
       takeMove(b, *r, dt);
       continue;
     }
