@@ -759,10 +759,21 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 // turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
 // the move (and moves the body's step pose on); settle hands the velocities over when they are
 // needed, from the move alone.
+// out = a - b, as Bullet subtracts: the three differences and a +0 fourth element. With SSE in one
+// go; the compiler splits Bullet's form into a pair and a single.
+inline __attribute__((always_inline)) void setDifference(btVector3& out, const btVector3& a, const btVector3& b) {
+#if defined(__SSE2__)
+  const __m128 firstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  _mm_storeu_ps(&out[0], _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(&a[0]), _mm_loadu_ps(&b[0])), firstThree));
+#else
+  out = a - b;
+#endif
+}
+
 void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   BodyRecord::Move& m = r.move;
   const btTransform& now = b.getWorldTransform();
-  m.bullet = now.getOrigin() - r.stepBullet;
+  setDifference(m.bullet, now.getOrigin(), r.stepBullet);
   m.from = r.stepRotation;
   m.dt = dt;
   m.shifted = r.shifted;
@@ -772,7 +783,7 @@ void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
     b.setInterpolationWorldTransform(now);  // the whole frame, for setShape
   } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
-    m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
+    setDifference(m.pose, r.pose.getOrigin(), r.stepPose.getOrigin());
     r.stepPose = r.pose;
   }
   r.owes = true;
