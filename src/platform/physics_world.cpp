@@ -331,6 +331,15 @@ void movedBasis(const btMatrix3x3& from, btMatrix3x3& out) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The lanes of v in the order M picks (as _mm_shuffle_ps(v, v, M)), with the integer shuffle, which
+// writes a register of its own: the float one overwrites its source, which then takes a copy first.
+template <int M>
+inline __attribute__((always_inline)) __m128 spread(__m128 v) {
+  return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), M));
+}
+#endif
+
 // glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
 inline __attribute__((always_inline)) float squared(glm::quat q) {
 #if defined(__SSE2__)
@@ -338,8 +347,8 @@ inline __attribute__((always_inline)) float squared(glm::quat q) {
   std::memcpy(q4, &q, sizeof q4);
   __m128 v = _mm_loadu_ps(q4);  // x y z w
   __m128 sq = _mm_mul_ps(v, v);
-  __m128 pairs = _mm_add_ps(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 0, 2, 3)));  // xx + ww, yy + zz
-  return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
+  __m128 pairs = _mm_add_ps(sq, spread<_MM_SHUFFLE(1, 0, 2, 3)>(sq));  // xx + ww, yy + zz
+  return _mm_cvtss_f32(_mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs)));
 #else
   return glm::dot(q, q);
 #endif
@@ -361,26 +370,26 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
   std::memcpy(q4, &rotation, sizeof q4);
   const __m128 u = _mm_mul_ps(_mm_loadu_ps(q4), _mm_set1_ps(scale));  // x y z w
   __m128 sq = _mm_mul_ps(u, u);
-  __m128 d = _mm_add_ss(_mm_add_ss(_mm_add_ss(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 2, 1, 1))),
+  __m128 d = _mm_add_ss(_mm_add_ss(_mm_add_ss(sq, spread<_MM_SHUFFLE(3, 2, 1, 1)>(sq)),
                                    _mm_movehl_ps(sq, sq)),
-                        _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 2, 1, 3)));
+                        spread<_MM_SHUFFLE(3, 2, 1, 3)>(sq));
   __m128 s = _mm_div_ss(_mm_set_ss(2.0f), d);               // s 0 0 0
-  __m128 us = _mm_mul_ps(u, _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 0, 0, 0)));  // xs ys zs 0
+  __m128 us = _mm_mul_ps(u, spread<_MM_SHUFFLE(1, 0, 0, 0)>(s));  // xs ys zs 0
   auto lanes = [](float a, float b, float c) { return _mm_setr_ps(a, b, c, 0.0f); };
   auto sum = [&](__m128 p, __m128 q, __m128 pFlip, __m128 qFlip) __attribute__((always_inline)) {
     return _mm_add_ps(_mm_xor_ps(p, pFlip), _mm_xor_ps(q, qFlip));
   };
   // yy xy xz | zz wz wy
-  __m128 s0 = sum(_mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 0, 1)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 2, 1, 1))),
-                  _mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 3, 3, 2)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 1, 2, 2))),
+  __m128 s0 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 0, 0, 1)>(u), spread<_MM_SHUFFLE(3, 2, 1, 1)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 3, 3, 2)>(u), spread<_MM_SHUFFLE(3, 1, 2, 2)>(us)),
                   lanes(-0.0f, 0.0f, 0.0f), lanes(-0.0f, -0.0f, 0.0f));
   // xy xx yz | wz zz wx
-  __m128 s1 = sum(_mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 0, 0)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 2, 0, 1))),
-                  _mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 3, 2, 3)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 0, 2, 2))),
+  __m128 s1 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 1, 0, 0)>(u), spread<_MM_SHUFFLE(3, 2, 0, 1)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 3, 2, 3)>(u), spread<_MM_SHUFFLE(3, 0, 2, 2)>(us)),
                   lanes(0.0f, -0.0f, 0.0f), lanes(0.0f, -0.0f, -0.0f));
   // xz yz xx | wy wx yy
-  __m128 s2 = sum(_mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 1, 0)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 0, 2, 2))),
-                  _mm_mul_ps(_mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 3, 3)), _mm_shuffle_ps(us, us, _MM_SHUFFLE(3, 1, 0, 1))),
+  __m128 s2 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 0, 1, 0)>(u), spread<_MM_SHUFFLE(3, 0, 2, 2)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 1, 3, 3)>(u), spread<_MM_SHUFFLE(3, 1, 0, 1)>(us)),
                   lanes(0.0f, 0.0f, -0.0f), lanes(-0.0f, 0.0f, -0.0f));
   // Three calls, not a loop: a loop's count and test would cost a third again.
   auto row = [&](int i, __m128 sum, __m128 constant) __attribute__((always_inline)) {
