@@ -302,14 +302,14 @@ inline __attribute__((always_inline)) void setTransformed(btVector3& out, const 
 // three elements of its row are negative (a product with zero takes its factor's sign); adding +0
 // to every element of any other row makes its zeros positive.
 #if defined(__SSE2__)
-// Each row without a branch (the rows' signs vary too much to predict): the row plus +0, with the
-// sign bit put back on every element where all three carry it; adding +0 changes only a -0, so an
-// all-negative row comes back as it was. A basis row's fourth element is +0 and stays so.
+// Each row without a branch (the rows' signs vary too much to predict): the row plus a zero that is
+// -0 in every element when all three carry the sign and +0 otherwise; adding -0 changes nothing and
+// adding +0 only a -0. A basis row's fourth element is +0 and stays so.
 inline __attribute__((always_inline)) __m128 movedRow(__m128 row) {
   __m128i bits = _mm_castps_si128(row);
   __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
                               _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
-  return _mm_or_ps(_mm_add_ps(row, _mm_setzero_ps()), _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+  return _mm_add_ps(row, _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
 }
 
 // Three rows, not a loop: a loop's count and test would cost a third again.
