@@ -758,7 +758,7 @@ glm::vec3 stepOrigin(const BodyRecord& r) {
   return toGlm(r.shifted ? r.stepPose.getOrigin() : r.stepBullet);
 }
 
-glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
+inline __attribute__((always_inline)) glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - stepOrigin(r));
 }
 
@@ -1206,7 +1206,7 @@ void PhysicsWorld::Impl::finishTouches() {
 void PhysicsWorld::Impl::emitEvents() {
   contacts.clear();
   diffSorted(touching, touchingNext, contactLess,
-             [this](const ContactEvent* before, const ContactEvent* now) {
+             [this](const ContactEvent* before, const ContactEvent* now) __attribute__((always_inline)) {
                ContactEvent& e = contacts.emplace_back(now ? *now : *before);
                if (now) {
                  e.phase = before ? ContactPhase::Persist : ContactPhase::Start;
