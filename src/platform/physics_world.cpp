@@ -358,7 +358,7 @@ inline __attribute__((always_inline)) float squared(glm::quat q) {
 // `basis` gets Bullet's setRotation of it, and `moved`, when given, that basis as movedBasis
 // turns it. Bit for bit either way.
 inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, float scale, btMatrix3x3& basis,
-                                                         btMatrix3x3* moved) {
+                                                          btMatrix3x3* moved) {
 #if defined(__SSE2__)
   // Bullet's scalar formula, lane by lane: each lane does the float operations of one element in
   // its order. Row i is 1 - (a + b) on the diagonal and a + b or a - b off it, as
@@ -370,10 +370,9 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
   std::memcpy(q4, &rotation, sizeof q4);
   const __m128 u = _mm_mul_ps(_mm_loadu_ps(q4), _mm_set1_ps(scale));  // x y z w
   __m128 sq = _mm_mul_ps(u, u);
-  __m128 d = _mm_add_ss(_mm_add_ss(_mm_add_ss(sq, spread<_MM_SHUFFLE(3, 2, 1, 1)>(sq)),
-                                   _mm_movehl_ps(sq, sq)),
+  __m128 d = _mm_add_ss(_mm_add_ss(_mm_add_ss(sq, spread<_MM_SHUFFLE(3, 2, 1, 1)>(sq)), _mm_movehl_ps(sq, sq)),
                         spread<_MM_SHUFFLE(3, 2, 1, 3)>(sq));
-  __m128 s = _mm_div_ss(_mm_set_ss(2.0f), d);               // s 0 0 0
+  __m128 s = _mm_div_ss(_mm_set_ss(2.0f), d);                     // s 0 0 0
   __m128 us = _mm_mul_ps(u, spread<_MM_SHUFFLE(1, 0, 0, 0)>(s));  // xs ys zs 0
   auto lanes = [](float a, float b, float c) { return _mm_setr_ps(a, b, c, 0.0f); };
   auto sum = [&](__m128 p, __m128 q, __m128 pFlip, __m128 qFlip) __attribute__((always_inline)) {
@@ -1156,7 +1155,8 @@ void PhysicsWorld::Impl::addContactPoint(const BodyRecord& r0, const BodyRecord&
   appendPoint(e, point);
 }
 
-void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1) {
+inline __attribute__((always_inline)) void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1,
+                                                                          int part0, int part1) {
   bool triggerFirst = r0.trigger;
   const BodyRecord& t = triggerFirst ? r0 : r1;
   const BodyRecord& o = triggerFirst ? r1 : r0;
