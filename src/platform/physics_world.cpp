@@ -219,7 +219,9 @@ struct BodyRecord {
   // an event reports it. Settling writes exactly what deriving at once would have written.
   struct Move {
     btVector3 bullet{0, 0, 0}, pose{0, 0, 0};  // origin of the Bullet frame and of the pose
-    glm::quat rotation{1, 0, 0, 0}, from{1, 0, 0, 0};
+    // The rotation turned from; the one turned to is stepRotation, which only the next move and
+    // stopMotion (which drops the move) write.
+    glm::quat from{1, 0, 0, 0};
     float dt = 1;
     bool shifted = false;
   } move;
@@ -272,44 +274,153 @@ inline __attribute__((always_inline)) btVector3 transformed(const btTransform& t
   return btVector3(x.dot(m[0]), x.dot(m[1]), x.dot(m[2])) + t.getOrigin();
 }
 
-// pose * r.shift, bit for bit. With an identity basis, each element of Bullet's basis product is
-// the pose's element plus the two others of its row times zero: the element itself, but a zero
-// comes out negative only when all three elements of its row are negative (a product with zero
-// takes its factor's sign); adding +0 to every element of any other row makes its zeros positive.
-// Written into `out` (not `pose`).
+// out = transformed(t, x). With SSE each lane takes one row's dot product in Bullet's order, from
+// the rows turned into columns; written as scalars, the compiler pairs two of the three lanes
+// itself, at more cost than this.
+inline __attribute__((always_inline)) void setTransformed(btVector3& out, const btTransform& t, const btVector3& x) {
+#if defined(__SSE2__)
+  const btMatrix3x3& m = t.getBasis();
+  __m128 v = _mm_loadu_ps(&x[0]);
+  __m128 t0 = _mm_mul_ps(_mm_loadu_ps(&m[0][0]), v);
+  __m128 t1 = _mm_mul_ps(_mm_loadu_ps(&m[1][0]), v);
+  __m128 t2 = _mm_mul_ps(_mm_loadu_ps(&m[2][0]), v);
+  __m128 zero = _mm_setzero_ps();
+  __m128 a = _mm_unpacklo_ps(t0, t1);    // t00 t10 t01 t11
+  __m128 b = _mm_unpackhi_ps(t0, t1);    // t02 t12 . .
+  __m128 c = _mm_unpacklo_ps(t2, zero);  // t20 0 t21 0
+  __m128 d = _mm_unpackhi_ps(t2, zero);  // t22 0 . .
+  __m128 sum = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(a, c), _mm_movehl_ps(c, a)), _mm_movelh_ps(b, d));
+  _mm_storeu_ps(&out[0], _mm_add_ps(sum, _mm_loadu_ps(&t.getOrigin()[0])));
+#else
+  out = transformed(t, x);
+#endif
+}
+
+// The basis of an unrotated shift's product (pose * r.shift) from the pose's basis, bit for bit.
+// With an identity basis, each element of Bullet's basis product is the pose's element plus the two
+// others of its row times zero: the element itself, but a zero comes out negative only when all
+// three elements of its row are negative (a product with zero takes its factor's sign); adding +0
+// to every element of any other row makes its zeros positive.
+#if defined(__SSE2__)
+// Each row without a branch (the rows' signs vary too much to predict): the row plus a zero that is
+// -0 in every element when all three carry the sign and +0 otherwise; adding -0 changes nothing and
+// adding +0 only a -0. A basis row's fourth element is +0 and stays so.
+inline __attribute__((always_inline)) __m128 movedRow(__m128 row) {
+  __m128i bits = _mm_castps_si128(row);
+  __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
+                              _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
+  return _mm_add_ps(row, _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+}
+
+// Three rows, not a loop: a loop's count and test would cost a third again.
+inline __attribute__((always_inline)) void movedBasis(const btMatrix3x3& from, btMatrix3x3& out) {
+  _mm_storeu_ps(&out[0][0], movedRow(_mm_loadu_ps(&from[0][0])));
+  _mm_storeu_ps(&out[1][0], movedRow(_mm_loadu_ps(&from[1][0])));
+  _mm_storeu_ps(&out[2][0], movedRow(_mm_loadu_ps(&from[2][0])));
+}
+#else
+void movedBasis(const btMatrix3x3& from, btMatrix3x3& out) {
+  for (int i = 0; i < 3; ++i) {
+    const btVector3& row = from[i];
+    if (std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z())) {
+      out[i] = row;
+    } else {
+      out[i].setValue(row.x() + 0.0f, row.y() + 0.0f, row.z() + 0.0f);
+    }
+  }
+}
+#endif
+
+#if defined(__SSE2__)
+// The lanes of v in the order M picks (as _mm_shuffle_ps(v, v, M)), with the integer shuffle, which
+// writes a register of its own: the float one overwrites its source, which then takes a copy first.
+template <int M>
+inline __attribute__((always_inline)) __m128 spread(__m128 v) {
+  return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), M));
+}
+#endif
+
+// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
+inline __attribute__((always_inline)) float squared(glm::quat q) {
+#if defined(__SSE2__)
+  float q4[4];
+  std::memcpy(q4, &q, sizeof q4);
+  __m128 v = _mm_loadu_ps(q4);  // x y z w
+  __m128 sq = _mm_mul_ps(v, v);
+  __m128 pairs = _mm_add_ps(sq, spread<_MM_SHUFFLE(1, 0, 2, 3)>(sq));  // xx + ww, yy + zz
+  return _mm_cvtss_f32(_mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs)));
+#else
+  return glm::dot(q, q);
+#endif
+}
+
+// rotation * scale (its unit rotation, as glm multiplies a quaternion by a scalar) is returned;
+// `basis` gets Bullet's setRotation of it, and `moved`, when given, that basis as movedBasis
+// turns it. Bit for bit either way.
+inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, float scale, btMatrix3x3& basis,
+                                                          btMatrix3x3* moved) {
+#if defined(__SSE2__)
+  // Bullet's scalar formula, lane by lane: each lane does the float operations of one element in
+  // its order. Row i is 1 - (a + b) on the diagonal and a + b or a - b off it, as
+  // (p ^ flips) + (q ^ flips) plus a row constant: 1 on the diagonal, where the sign of the sum is
+  // lost anyway (1 - (a + b) = 1 + (-a + -b) also when the sum is zero), and -0 elsewhere, which
+  // adds nothing; x - y is x + -y exactly. The fourth lane multiplies by a zero and adds +0, which
+  // leaves the +0 a basis row carries there.
+  float q4[4];
+  std::memcpy(q4, &rotation, sizeof q4);
+  const __m128 u = _mm_mul_ps(_mm_loadu_ps(q4), _mm_set1_ps(scale));  // x y z w
+  __m128 sq = _mm_mul_ps(u, u);
+  __m128 d = _mm_add_ss(_mm_add_ss(_mm_add_ss(sq, spread<_MM_SHUFFLE(3, 2, 1, 1)>(sq)), _mm_movehl_ps(sq, sq)),
+                        spread<_MM_SHUFFLE(3, 2, 1, 3)>(sq));
+  __m128 s = _mm_div_ss(_mm_set_ss(2.0f), d);                     // s 0 0 0
+  __m128 us = _mm_mul_ps(u, spread<_MM_SHUFFLE(1, 0, 0, 0)>(s));  // xs ys zs 0
+  auto lanes = [](float a, float b, float c) { return _mm_setr_ps(a, b, c, 0.0f); };
+  auto sum = [&](__m128 p, __m128 q, __m128 pFlip, __m128 qFlip) __attribute__((always_inline)) {
+    return _mm_add_ps(_mm_xor_ps(p, pFlip), _mm_xor_ps(q, qFlip));
+  };
+  // yy xy xz | zz wz wy
+  __m128 s0 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 0, 0, 1)>(u), spread<_MM_SHUFFLE(3, 2, 1, 1)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 3, 3, 2)>(u), spread<_MM_SHUFFLE(3, 1, 2, 2)>(us)),
+                  lanes(-0.0f, 0.0f, 0.0f), lanes(-0.0f, -0.0f, 0.0f));
+  // xy xx yz | wz zz wx
+  __m128 s1 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 1, 0, 0)>(u), spread<_MM_SHUFFLE(3, 2, 0, 1)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 3, 2, 3)>(u), spread<_MM_SHUFFLE(3, 0, 2, 2)>(us)),
+                  lanes(0.0f, -0.0f, 0.0f), lanes(0.0f, -0.0f, -0.0f));
+  // xz yz xx | wy wx yy
+  __m128 s2 = sum(_mm_mul_ps(spread<_MM_SHUFFLE(3, 0, 1, 0)>(u), spread<_MM_SHUFFLE(3, 0, 2, 2)>(us)),
+                  _mm_mul_ps(spread<_MM_SHUFFLE(3, 1, 3, 3)>(u), spread<_MM_SHUFFLE(3, 1, 0, 1)>(us)),
+                  lanes(0.0f, 0.0f, -0.0f), lanes(-0.0f, 0.0f, -0.0f));
+  // Three calls, not a loop: a loop's count and test would cost a third again.
+  auto row = [&](int i, __m128 sum, __m128 constant) __attribute__((always_inline)) {
+    __m128 r = _mm_add_ps(sum, constant);
+    _mm_storeu_ps(&basis[i][0], r);
+    if (!moved) return;
+    _mm_storeu_ps(&(*moved)[i][0], movedRow(r));
+  };
+  row(0, s0, lanes(1.0f, -0.0f, -0.0f));
+  row(1, s1, lanes(-0.0f, 1.0f, -0.0f));
+  row(2, s2, lanes(-0.0f, -0.0f, 1.0f));
+  float unit4[4];
+  _mm_storeu_ps(unit4, u);
+  glm::quat unit;
+  std::memcpy(&unit, unit4, sizeof unit);
+  return unit;
+#else
+  glm::quat unit = rotation * scale;
+  basis.setRotation(toBt(unit));
+  if (moved) movedBasis(basis, *moved);
+  return unit;
+#endif
+}
+
+// pose * r.shift, bit for bit, written into `out` (not `pose`).
 inline __attribute__((always_inline)) void shiftedPose(const btTransform& pose, const BodyRecord& r, btTransform& out) {
   if (!r.shiftMovesOnly) {
     out = pose * r.shift;
     return;
   }
   out.setOrigin(transformed(pose, r.shift.getOrigin()));
-  btMatrix3x3& basis = out.getBasis();
-#if defined(__SSE2__)
-  // Each row without a branch (the rows' signs vary too much to predict): the row plus +0, with
-  // the sign bit put back on every element where all three carry it; adding +0 changes only a -0,
-  // so an all-negative row comes back as it was. A basis row's fourth element is +0 and stays so.
-  // Three calls, not a loop: a loop's count and test would cost a third again.
-  auto row = [&](int i) __attribute__((always_inline)) {
-    __m128 from = _mm_loadu_ps(&pose.getBasis()[i].x());
-    __m128i bits = _mm_castps_si128(from);
-    __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
-                                _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
-    __m128 fixed = _mm_or_ps(_mm_add_ps(from, _mm_setzero_ps()), _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
-    _mm_storeu_ps(&basis[i][0], fixed);
-  };
-  row(0);
-  row(1);
-  row(2);
-#else
-  for (int i = 0; i < 3; ++i) {
-    const btVector3& from = pose.getBasis()[i];
-    if (std::signbit(from.x()) && std::signbit(from.y()) && std::signbit(from.z())) {
-      basis[i] = from;
-    } else {
-      basis[i].setValue(from.x() + 0.0f, from.y() + 0.0f, from.z() + 0.0f);
-    }
-  }
-#endif
+  movedBasis(pose.getBasis(), out.getBasis());
 }
 
 const btTransform& userPose(const BodyRecord& r) { return r.shifted ? r.pose : r.body->getWorldTransform(); }
@@ -646,7 +757,7 @@ glm::vec3 stepOrigin(const BodyRecord& r) {
   return toGlm(r.shifted ? r.stepPose.getOrigin() : r.stepBullet);
 }
 
-glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
+inline __attribute__((always_inline)) glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
   return r.stepLinear + glm::cross(r.stepAngular, point - stepOrigin(r));
 }
 
@@ -656,11 +767,21 @@ glm::vec3 pointVelocity(const BodyRecord& r, glm::vec3 point) {
 // turn has no spin. Bullet is handed both, as its own derivation would leave them. The step takes
 // the move (and moves the body's step pose on); settle hands the velocities over when they are
 // needed, from the move alone.
+// out = a - b, as Bullet subtracts: the three differences and a +0 fourth element. With SSE in one
+// go; the compiler splits Bullet's form into a pair and a single.
+inline __attribute__((always_inline)) void setDifference(btVector3& out, const btVector3& a, const btVector3& b) {
+#if defined(__SSE2__)
+  const __m128 firstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  _mm_storeu_ps(&out[0], _mm_and_ps(_mm_sub_ps(_mm_loadu_ps(&a[0]), _mm_loadu_ps(&b[0])), firstThree));
+#else
+  out = a - b;
+#endif
+}
+
 void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   BodyRecord::Move& m = r.move;
   const btTransform& now = b.getWorldTransform();
-  m.bullet = now.getOrigin() - r.stepBullet;
-  m.rotation = r.rotation;
+  setDifference(m.bullet, now.getOrigin(), r.stepBullet);
   m.from = r.stepRotation;
   m.dt = dt;
   m.shifted = r.shifted;
@@ -670,7 +791,7 @@ void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
     b.setInterpolationWorldTransform(now);  // the whole frame, for setShape
   } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
-    m.pose = r.pose.getOrigin() - r.stepPose.getOrigin();
+    setDifference(m.pose, r.pose.getOrigin(), r.stepPose.getOrigin());
     r.stepPose = r.pose;
   }
   r.owes = true;
@@ -683,7 +804,7 @@ void settle(BodyRecord& r) {
   btRigidBody& b = *r.body;
   btVector3 linear = m.bullet / m.dt;
   btVector3 angular(0, 0, 0);
-  if (!sameBits(m.rotation, m.from)) angular = toBt(spin(m.rotation * glm::conjugate(m.from), m.dt));
+  if (!sameBits(r.stepRotation, m.from)) angular = toBt(spin(r.stepRotation * glm::conjugate(m.from), m.dt));
   b.setLinearVelocity(linear);
   b.setAngularVelocity(angular);
   b.setInterpolationLinearVelocity(linear);
@@ -966,8 +1087,9 @@ void PhysicsWorld::Impl::beginStep(float dt) {
     if (r->kind != BodyKind::Dynamic) {
       r->resting = !r->touched;
       r->touched = false;
-      // A kept move whose pose velocity this one would not overwrite is handed over first.
-      if (r->owes && r->move.shifted && !r->shifted) settle(*r);
+      // A kept move whose pose velocity this one would not overwrite is handed over first. Most
+      // bodies are shifted, so that is asked first.
+      if (!r->shifted && r->owes && r->move.shifted) settle(*r);
       takeMove(b, *r, dt);
       continue;
     }
@@ -1033,7 +1155,8 @@ void PhysicsWorld::Impl::addContactPoint(const BodyRecord& r0, const BodyRecord&
   appendPoint(e, point);
 }
 
-void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1, int part0, int part1) {
+inline __attribute__((always_inline)) void PhysicsWorld::Impl::addOverlap(const BodyRecord& r0, const BodyRecord& r1,
+                                                                          int part0, int part1) {
   bool triggerFirst = r0.trigger;
   const BodyRecord& t = triggerFirst ? r0 : r1;
   const BodyRecord& o = triggerFirst ? r1 : r0;
@@ -1083,7 +1206,7 @@ void PhysicsWorld::Impl::finishTouches() {
 void PhysicsWorld::Impl::emitEvents() {
   contacts.clear();
   diffSorted(touching, touchingNext, contactLess,
-             [this](const ContactEvent* before, const ContactEvent* now) {
+             [this](const ContactEvent* before, const ContactEvent* now) __attribute__((always_inline)) {
                ContactEvent& e = contacts.emplace_back(now ? *now : *before);
                if (now) {
                  e.phase = before ? ContactPhase::Persist : ContactPhase::Start;
@@ -1247,24 +1370,38 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
       return false;
     }
     pose.setOrigin(toBt(position));
-    if (r.shifted) world.setOrigin(transformed(pose, r.shift.getOrigin()));
+    if (r.shifted) setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
   } else {
     // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
     // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
     // sum. The square catches every rotation component, and a rotation too long to square (whose
     // normalisation would give a zero quaternion).
-    float square = glm::dot(rotation, rotation);
+    float square = together ? squared(rotation) : glm::dot(rotation, rotation);
     float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
     if (!(probe == 0) || !(square > 1e-12f)) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
     }
-    glm::quat unit = rotation * (1.0f / std::sqrt(square));
-    r.rotation = unit;
     // Written in place: the same operations as building the transform and copying it over.
-    pose.getBasis().setRotation(toBt(unit));
-    pose.setOrigin(toBt(position));
-    if (r.shifted) shiftedPose(pose, r, world);
+    float scale = 1.0f / std::sqrt(square);
+    if (together) {
+      // For a shift that only moves, the shifted basis comes from the same rows.
+      bool movedBasisToo = r.shifted && r.shiftMovesOnly;
+      r.rotation = turnBasis(rotation, scale, pose.getBasis(), movedBasisToo ? &world.getBasis() : nullptr);
+      pose.setOrigin(toBt(position));
+      if (movedBasisToo) {
+        setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
+      } else if (r.shifted) {
+        world = pose * r.shift;
+      }
+    } else {
+      // The lone call is inlined into its callers, which the vector form would only grow.
+      glm::quat unit = rotation * scale;
+      r.rotation = unit;
+      pose.getBasis().setRotation(toBt(unit));
+      pose.setOrigin(toBt(position));
+      if (r.shifted) shiftedPose(pose, r, world);
+    }
     r.basisTurn = rotation;
     r.basisTurnKnown = together && r.kind != BodyKind::Dynamic;
   }
@@ -1793,14 +1930,18 @@ glm::vec3 BulletReplay::position(BodyId source) const {
 }
 
 bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift) {
-  BodyRecord r;
-  r.shift = toBt(shift, glm::quat(1, 0, 0, 0));
-  r.shiftMovesOnly = movesOnly(r.shift);
-  btTransform pose = toBt(position, rotation);
-  btTransform ours;
-  shiftedPose(pose, r, ours);
-  btTransform bullet = pose * r.shift;
-  return r.shiftMovesOnly && std::memcmp(&ours, &bullet, sizeof(btTransform)) == 0;
+  btTransform shifted = toBt(shift, glm::quat(1, 0, 0, 0));
+  if (!movesOnly(shifted)) return false;
+  // As setTransforms places such a body: both bases from the one rotation.
+  btTransform pose = btTransform::getIdentity();
+  btTransform ours = btTransform::getIdentity();
+  glm::quat unit = turnBasis(rotation, 1.0f / std::sqrt(squared(rotation)), pose.getBasis(), &ours.getBasis());
+  pose.setOrigin(toBt(position));
+  setTransformed(ours.getOrigin(), pose, shifted.getOrigin());
+  btTransform bullet = toBt(position, rotation);
+  btTransform product = bullet * shifted;
+  return sameBits(unit, glm::normalize(rotation)) && std::memcmp(&pose, &bullet, sizeof(btTransform)) == 0 &&
+         std::memcmp(&ours, &product, sizeof(btTransform)) == 0;
 }
 
 }  // namespace fb

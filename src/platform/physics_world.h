@@ -248,8 +248,10 @@ class BulletReplay {
 };
 
 namespace physics_detail {
-// For tests: whether the world's Bullet transform of a body at this pose, whose one shape sits
-// `shift` off its origin unrotated, is bit for bit Bullet's own product of the two.
+// For tests: whether the world places a body at this pose, whose one shape sits `shift` off its
+// origin unrotated, bit for bit as Bullet would: the pose's unit rotation as glm::normalize gives
+// it, the pose's basis Bullet's matrix of that rotation, and the shape's frame Bullet's product of
+// the pose and the shift.
 bool shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rotation, glm::vec3 shift);
 }  // namespace physics_detail
 

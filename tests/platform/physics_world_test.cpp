@@ -1224,6 +1224,16 @@ TEST(PhysicsWorld, AnUnrotatedShiftIsPlacedBitForBitAsBulletWould) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(-1, 1);
   for (int i = 0; i < 50; ++i) rotations.push_back(glm::quat(unit(random), unit(random), unit(random), unit(random)));
+  // Turns about one axis (a player's yaw), their components of either zero: products with zeros
+  // and sums of them are where a sign goes astray.
+  std::uniform_int_distribution<int> pick(0, 3);
+  for (int i = 0; i < 400; ++i) {
+    float c[4] = {unit(random), unit(random), unit(random), unit(random)};
+    for (float& v : c)
+      if (pick(random) < 2) v = pick(random) < 2 ? 0.0f : -0.0f;
+    if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) c[0] = 1;
+    rotations.push_back(glm::quat(c[0], c[1], c[2], c[3]));
+  }
   for (size_t i = 0; i < rotations.size(); ++i) {
     SCOPED_TRACE(i);
     for (glm::vec3 shift : {glm::vec3(0, 0.9f, 0), glm::vec3(-0.0f, 0.5f, 0.2f), glm::vec3(0.0f)})
