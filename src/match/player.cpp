@@ -358,7 +358,8 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target, bool holdTu
   return turnToward(f, target, toTarget, glm::length(toTarget), holdTurn);
 }
 
-BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
+[[gnu::always_inline]] inline BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach,
+                                                           bool holdTurn) {
   // The side and the frame's step are found before the angle, so that hardly anything is held
   // across the arc cosine's call.
   // f.side(target), the way to the target being at hand.
@@ -366,7 +367,8 @@ BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, flo
   const float dt = currentDeltaTime();
   // angleBetween(f.forward(), toTarget), the second length being known.
   const Vec3 facing = f.forward();
-  const float d = glm::length(facing) * reach;
+  // glm::length written out: inlined here, the compiler kept it out of line.
+  const float d = std::sqrt(glm::dot(facing, facing)) * reach;
   const float angle =
       d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
   float a = 0.25f * angle;

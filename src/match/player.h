@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -217,11 +218,13 @@ class Player final : public Component {
   // two, so the states are kept, and looked up again only when the player has gained clips
   // (a new name may move them all).
   [[gnu::always_inline]] ClipState* clipState(AnimationPlayer& player, Clip c) const {
+    if (!statesCurrent(player)) findClipStates(player);
+    return clipStates_[static_cast<std::size_t>(c)];
+  }
+  [[gnu::always_inline]] bool statesCurrent(const AnimationPlayer& player) const {
     // The end is compared rather than the size, which would take a division by the state's size.
     const std::vector<ClipState>& all = player.clips();
-    if (&player != statesOf_ || all.data() != statesAt_ || std::to_address(all.end()) != statesEnd_)
-      findClipStates(player);
-    return clipStates_[static_cast<std::size_t>(c)];
+    return &player == statesOf_ && all.data() == statesAt_ && std::to_address(all.end()) == statesEnd_;
   }
   void findClipStates(AnimationPlayer& player) const;
 
@@ -272,11 +275,14 @@ class Player final : public Component {
   void smokeOff();
   void play(Clip clip);
   // Asked for every frame: a clip already playing or fading in is left as it is, as the
-  // animation player would leave it and every other clip, without a call.
+  // animation player would leave it and every other clip, without a call. Only the frame's step
+  // asks, after onFrame has checked the kept states, and nothing in the step gains clips, so the
+  // states are read as kept.
   [[gnu::always_inline]] void crossFade(Clip clip) {
     Animation* a = animation();
     if (!a) return;
-    if (const ClipState* c = clipState(a->player(), clip); c && c->enabled() && !c->fadingOut()) return;
+    assert(statesCurrent(a->player()));
+    if (const ClipState* c = clipStates_[static_cast<std::size_t>(clip)]; c && c->enabled() && !c->fadingOut()) return;
     startCrossFade(a->player(), clip);
   }
   [[gnu::noinline]] void startCrossFade(AnimationPlayer& player, Clip clip);
