@@ -398,17 +398,18 @@ void Player::PlayerComeBack(const BodyFrame& f) {
 }
 
 [[gnu::always_inline]] inline void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
-  // normalizedOrZero(toBall), its length being known.
-  Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
-  Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
-  // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
-  // scale the way to the leash point is as long in the body's frame as in the world's, and the
-  // point need not go into the body's frame and back.
+  // Within 5 of the ball a player holds its ground rather than crowd the ball, and the leash
+  // point is not needed. With a unit scale the way to the leash point is as long in the body's
+  // frame as in the world's, and the point need not go into the body's frame and back.
   bool hold = distanceToBall <= 5.0f;
-  Vec3 target = leash;
+  Vec3 target{0};
   Vec3 toTarget{0};
   float reach = 0;
   if (!hold) {
+    // normalizedOrZero(toBall), its length being known.
+    Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
+    Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
+    target = leash;
     if (f.direct) {
       toTarget = leash - f.at;
       // glm::length, written out: the compiler kept it out of line here.

@@ -53,20 +53,11 @@ struct BodyFrame {
   // At the root, or below a root at rest.
   static bool worldIsLocal(const Transform& t);
   static BodyFrame of(const Transform& t) { return of(t, worldIsLocal(t)); }
+  // Each way builds the whole frame at once: filled in after the defaults, the frame was
+  // written twice where it lives in memory.
   static BodyFrame of(const Transform& t, bool worldIsLocal) {
-    BodyFrame f;
-    f.body = &t;
-    f.local = worldIsLocal;
-    if (worldIsLocal) {
-      f.at = t.localPosition();
-      f.turn = t.localRotation();
-      const Vec3 s = t.localScale();
-      f.direct = isOnes(s);
-    } else {
-      f.at = t.position();
-      f.turn = t.rotation();
-    }
-    return f;
+    if (worldIsLocal) return {&t, t.localPosition(), t.localRotation(), isOnes(t.localScale()), true};
+    return {&t, t.position(), t.rotation(), false, false};
   }
   // World position of t, and a move of it, through the shortcut when it holds. The move is forced
   // inline: out of line it was a call for a store and a change check, in the runs and the late
