@@ -180,6 +180,8 @@ CoreGame* Player::controller() const {
 
 fb::Ball* Player::ball() const { return Ball.get(); }
 
+Animation* Player::findAnimation() const { return animation_ = gameObject().getComponent<Animation>(); }
+
 bool Player::holdsBall() const {
   const fb::Ball* b = ball();
   return b && b->owner.get() == &gameObject();

@@ -89,7 +89,7 @@ struct BodyFrame {
     return f;
   }
   // A move of the body to a world position, through the shortcut when it holds.
-  void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
+  [[gnu::always_inline]] void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
@@ -191,11 +191,10 @@ class Player final : public Component {
   void setCapsuleHeight(float h);
   // player.cpp: the late step asks every frame, and the height seldom differs.
   inline void restoreCapsuleHeight();
-  // Components never leave their object, so the sibling found once stays valid.
-  Animation* animation() const {
-    if (!animation_) animation_ = gameObject().getComponent<Animation>();
-    return animation_;
-  }
+  // Components never leave their object, so the sibling found once stays valid. The search is
+  // out of line: inlined, its call made every small caller save registers on the way in.
+  Animation* animation() const { return animation_ ? animation_ : findAnimation(); }
+  [[gnu::noinline]] Animation* findAnimation() const;
 
  private:
   // The clips the state machine plays, by their place in kClipNames.
