@@ -29,14 +29,18 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
-// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1.
+// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1. x and y,
+// side by side, are read as one 8-byte word.
 inline bool isOnes(Vec3 v) {
-  std::uint32_t x, y, z;
-  std::memcpy(&x, &v.x, sizeof x);
-  std::memcpy(&y, &v.y, sizeof y);
-  std::memcpy(&z, &v.z, sizeof z);
+  static_assert(sizeof(Vec3) == 3 * sizeof(float));
+  std::uint64_t xy;
+  std::uint32_t z;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&v);
+  std::memcpy(&xy, bytes, sizeof xy);
+  std::memcpy(&z, bytes + sizeof xy, sizeof z);
   constexpr std::uint32_t kOne = 0x3f800000u;
-  return ((x ^ kOne) | (y ^ kOne) | (z ^ kOne)) == 0;
+  constexpr std::uint64_t kOnes = (std::uint64_t{kOne} << 32) | kOne;
+  return ((xy ^ kOnes) | (z ^ kOne)) == 0;
 }
 
 // A body's pose read once for the many questions one step asks of it. At the root, or below a
