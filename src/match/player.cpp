@@ -180,6 +180,8 @@ CoreGame* Player::controller() const {
 
 fb::Ball* Player::ball() const { return Ball.get(); }
 
+Animation* Player::findAnimation() const { return animation_ = gameObject().getComponent<Animation>(); }
+
 bool Player::holdsBall() const {
   const fb::Ball* b = ball();
   return b && b->owner.get() == &gameObject();
@@ -358,7 +360,8 @@ BodyFrame Player::TurnControlPlayer(const BodyFrame& f, Vec3 target, bool holdTu
   return turnToward(f, target, toTarget, glm::length(toTarget), holdTurn);
 }
 
-BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach, bool holdTurn) {
+[[gnu::always_inline]] inline BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, float reach,
+                                                           bool holdTurn) {
   // The side and the frame's step are found before the angle, so that hardly anything is held
   // across the arc cosine's call.
   // f.side(target), the way to the target being at hand.
@@ -366,7 +369,8 @@ BodyFrame Player::turnToward(const BodyFrame& f, Vec3 target, Vec3 toTarget, flo
   const float dt = currentDeltaTime();
   // angleBetween(f.forward(), toTarget), the second length being known.
   const Vec3 facing = f.forward();
-  const float d = glm::length(facing) * reach;
+  // glm::length written out: inlined here, the compiler kept it out of line.
+  const float d = std::sqrt(glm::dot(facing, facing)) * reach;
   const float angle =
       d < 1e-12f ? 0.0f : glm::degrees(std::acos(std::clamp(glm::dot(facing, toTarget) / d, -1.0f, 1.0f)));
   float a = 0.25f * angle;
@@ -396,17 +400,18 @@ void Player::PlayerComeBack(const BodyFrame& f) {
 }
 
 [[gnu::always_inline]] inline void Player::MoveInsideLimits(const BodyFrame& f, Vec3 toBall, float distanceToBall) {
-  // normalizedOrZero(toBall), its length being known.
-  Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
-  Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
-  // Within 5 of the ball a player holds its ground rather than crowd the ball. With a unit
-  // scale the way to the leash point is as long in the body's frame as in the world's, and the
-  // point need not go into the body's frame and back.
+  // Within 5 of the ball a player holds its ground rather than crowd the ball, and the leash
+  // point is not needed. With a unit scale the way to the leash point is as long in the body's
+  // frame as in the world's, and the point need not go into the body's frame and back.
   bool hold = distanceToBall <= 5.0f;
-  Vec3 target = leash;
+  Vec3 target{0};
   Vec3 toTarget{0};
   float reach = 0;
   if (!hold) {
+    // normalizedOrZero(toBall), its length being known.
+    Vec3 towardBall = distanceToBall > 1e-6f ? toBall / distanceToBall : Vec3(0);
+    Vec3 leash = initialPosition + maxDistanceFromPosition * towardBall;
+    target = leash;
     if (f.direct) {
       toTarget = leash - f.at;
       // glm::length, written out: the compiler kept it out of line here.

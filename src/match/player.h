@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,14 +29,18 @@ class CoreGame;
 class GoalKeeper;
 class ParticleSystem;
 
-// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1.
+// v == (1, 1, 1), tested on the bits in one integer test: no other float equals 1. x and y,
+// side by side, are read as one 8-byte word.
 inline bool isOnes(Vec3 v) {
-  std::uint32_t x, y, z;
-  std::memcpy(&x, &v.x, sizeof x);
-  std::memcpy(&y, &v.y, sizeof y);
-  std::memcpy(&z, &v.z, sizeof z);
+  static_assert(sizeof(Vec3) == 3 * sizeof(float));
+  std::uint64_t xy;
+  std::uint32_t z;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&v);
+  std::memcpy(&xy, bytes, sizeof xy);
+  std::memcpy(&z, bytes + sizeof xy, sizeof z);
   constexpr std::uint32_t kOne = 0x3f800000u;
-  return ((x ^ kOne) | (y ^ kOne) | (z ^ kOne)) == 0;
+  constexpr std::uint64_t kOnes = (std::uint64_t{kOne} << 32) | kOne;
+  return ((xy ^ kOnes) | (z ^ kOne)) == 0;
 }
 
 // A body's pose read once for the many questions one step asks of it. At the root, or below a
@@ -52,20 +57,11 @@ struct BodyFrame {
   // At the root, or below a root at rest.
   static bool worldIsLocal(const Transform& t);
   static BodyFrame of(const Transform& t) { return of(t, worldIsLocal(t)); }
+  // Each way builds the whole frame at once: filled in after the defaults, the frame was
+  // written twice where it lives in memory.
   static BodyFrame of(const Transform& t, bool worldIsLocal) {
-    BodyFrame f;
-    f.body = &t;
-    f.local = worldIsLocal;
-    if (worldIsLocal) {
-      f.at = t.localPosition();
-      f.turn = t.localRotation();
-      const Vec3 s = t.localScale();
-      f.direct = isOnes(s);
-    } else {
-      f.at = t.position();
-      f.turn = t.rotation();
-    }
-    return f;
+    if (worldIsLocal) return {&t, t.localPosition(), t.localRotation(), isOnes(t.localScale()), true};
+    return {&t, t.position(), t.rotation(), false, false};
   }
   // World position of t, and a move of it, through the shortcut when it holds. The move is forced
   // inline: out of line it was a call for a store and a change check, in the runs and the late
@@ -97,7 +93,7 @@ struct BodyFrame {
     return f;
   }
   // A move of the body to a world position, through the shortcut when it holds.
-  void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
+  [[gnu::always_inline]] void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
@@ -199,11 +195,10 @@ class Player final : public Component {
   void setCapsuleHeight(float h);
   // player.cpp: the late step asks every frame, and the height seldom differs.
   inline void restoreCapsuleHeight();
-  // Components never leave their object, so the sibling found once stays valid.
-  Animation* animation() const {
-    if (!animation_) animation_ = gameObject().getComponent<Animation>();
-    return animation_;
-  }
+  // Components never leave their object, so the sibling found once stays valid. The search is
+  // out of line: inlined, its call made every small caller save registers on the way in.
+  Animation* animation() const { return animation_ ? animation_ : findAnimation(); }
+  [[gnu::noinline]] Animation* findAnimation() const;
 
  private:
   // The clips the state machine plays, by their place in kClipNames.
@@ -217,11 +212,13 @@ class Player final : public Component {
   // two, so the states are kept, and looked up again only when the player has gained clips
   // (a new name may move them all).
   [[gnu::always_inline]] ClipState* clipState(AnimationPlayer& player, Clip c) const {
+    if (!statesCurrent(player)) findClipStates(player);
+    return clipStates_[static_cast<std::size_t>(c)];
+  }
+  [[gnu::always_inline]] bool statesCurrent(const AnimationPlayer& player) const {
     // The end is compared rather than the size, which would take a division by the state's size.
     const std::vector<ClipState>& all = player.clips();
-    if (&player != statesOf_ || all.data() != statesAt_ || std::to_address(all.end()) != statesEnd_)
-      findClipStates(player);
-    return clipStates_[static_cast<std::size_t>(c)];
+    return &player == statesOf_ && all.data() == statesAt_ && std::to_address(all.end()) == statesEnd_;
   }
   void findClipStates(AnimationPlayer& player) const;
 
@@ -272,11 +269,14 @@ class Player final : public Component {
   void smokeOff();
   void play(Clip clip);
   // Asked for every frame: a clip already playing or fading in is left as it is, as the
-  // animation player would leave it and every other clip, without a call.
+  // animation player would leave it and every other clip, without a call. Only the frame's step
+  // asks, after onFrame has checked the kept states, and nothing in the step gains clips, so the
+  // states are read as kept.
   [[gnu::always_inline]] void crossFade(Clip clip) {
     Animation* a = animation();
     if (!a) return;
-    if (const ClipState* c = clipState(a->player(), clip); c && c->enabled() && !c->fadingOut()) return;
+    assert(statesCurrent(a->player()));
+    if (const ClipState* c = clipStates_[static_cast<std::size_t>(clip)]; c && c->enabled() && !c->fadingOut()) return;
     startCrossFade(a->player(), clip);
   }
   [[gnu::noinline]] void startCrossFade(AnimationPlayer& player, Clip clip);
