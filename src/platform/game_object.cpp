@@ -104,14 +104,14 @@ void Transform::compose() const {
     top->refresh();
     if (top->simple_ && relativeSimple_) {
       if (top->identity_) {
-        position_ = relativePosition_;
-        rotation_ = relativeRotation_;
+        world_.position = relativePosition_;
+        world_.rotation = relativeRotation_;
         lossyScale_ = relativeLossyScale_;
         scale_ = relativeScale_;
         divScale_ = relativeDivScale_;
       } else {
-        position_ = top->position_ + rotateVector(top->rotation_, top->scale_ * relativePosition_);
-        rotation_ = product(top->rotation_, relativeRotation_);
+        world_.position = top->world_.position + rotateVector(top->world_.rotation, top->scale_ * relativePosition_);
+        world_.rotation = product(top->world_.rotation, relativeRotation_);
         lossyScale_ = top->lossyScale_ * relativeLossyScale_;
         scale_ = top->scale_ * relativeScale_;
         divScale_ = top->divScale_ * relativeDivScale_;
@@ -125,23 +125,23 @@ void Transform::compose() const {
     const float ownScale = localScale_.x;
     const bool ownUniform = uniform(localScale_);
     if (!p || p->identity_) {
-      position_ = localPosition_;
-      rotation_ = localRotation_;
+      world_.position = localPosition_;
+      world_.rotation = localRotation_;
       lossyScale_ = localScale_;
       simple_ = ownUniform;
       scale_ = ownScale;
       divScale_ = ownScale != 0 ? ownScale : 1.0f;
     } else {
-      rotation_ = product(p->rotation_, localRotation_);
+      world_.rotation = product(p->world_.rotation, localRotation_);
       lossyScale_ = p->lossyScale_ * localScale_;
       simple_ = p->simple_ && ownUniform;
       scale_ = p->scale_ * ownScale;
       divScale_ = p->divScale_ * (ownScale != 0 ? ownScale : 1.0f);
-      position_ = p->simple_ ? p->position_ + rotateVector(p->rotation_, p->scale_ * localPosition_)
+      world_.position = p->simple_ ? p->world_.position + rotateVector(p->world_.rotation, p->scale_ * localPosition_)
                              : Vec3(p->localToWorld() * Vec4(localPosition_, 1));
     }
   }
-  identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+  identity_ = world_.position == Vec3(0) && world_.rotation == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
   // A transform placed from its top is deeper than that, and any other has its parent composed.
   atOnce_ = depth_ <= kTopDepth && (!p || p->identity_);
   dirty_ = false;
@@ -213,13 +213,13 @@ void Transform::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerQuat(d)); }
 Vec3 Transform::transformPoint(Vec3 p) const {
   refresh();
   if (!simple_) return Vec3(localToWorld() * Vec4(p, 1));
-  return position_ + rotateVector(rotation_, scale_ * p);
+  return world_.position + rotateVector(world_.rotation, scale_ * p);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
   refresh();
   if (!simple_) return Vec3(worldToLocal() * Vec4(p, 1));
-  return rotateVector(inverseRotation(), p - position_) / divScale_;
+  return rotateVector(inverseRotation(), p - world_.position) / divScale_;
 }
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {

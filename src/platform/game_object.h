@@ -31,7 +31,7 @@ class Transform {
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     if (placedAtOnce()) {
-      position_ = p;
+      world_.position = p;
       movedAtOnce();
     } else {
       edited();
@@ -42,7 +42,7 @@ class Transform {
     if (sameBits(q, localRotation_)) return;
     localRotation_ = q;
     if (placedAtOnce()) {
-      rotation_ = q;
+      world_.rotation = q;
       movedAtOnce();
     } else {
       edited();
@@ -55,8 +55,8 @@ class Transform {
     localPosition_ = p;
     localRotation_ = q;
     if (placedAtOnce()) {
-      position_ = p;
-      rotation_ = q;
+      world_.position = p;
+      world_.rotation = q;
       movedAtOnce();
     } else {
       edited();
@@ -69,7 +69,7 @@ class Transform {
   // call out of line (where the compiler left this and rotation()) costs many times over.
   [[gnu::always_inline]] Vec3 position() const {
     refresh();
-    return position_;
+    return world_.position;
   }
   // Inline for a transform below no parent or below one at the identity whose pose is kept (the
   // players, the keepers): the world values are the local ones then.
@@ -79,7 +79,12 @@ class Transform {
   }
   [[gnu::always_inline]] Quat rotation() const {
     refresh();
-    return rotation_;
+    return world_.rotation;
+  }
+  // Both, side by side: the physics hands a moving body's to the world each step as one block.
+  [[gnu::always_inline]] const Placement& placement() const {
+    refresh();
+    return world_;
   }
   void setRotation(Quat q) {
     if (parentKeptAtIdentity()) return setLocalRotation(normalizedTurn(q));
@@ -197,7 +202,7 @@ class Transform {
   // the children, whom a move that already told them has nobody to tell; forced, since the
   // compiler kept it out of line in the pose setters, which the physics and every step call.
   [[gnu::always_inline]] void movedAtOnce() {
-    identity_ = position_ == Vec3(0) && rotation_ == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
+    identity_ = world_.position == Vec3(0) && world_.rotation == Quat(1, 0, 0, 0) && lossyScale_ == Vec3(1);
     has_ = 0;
     ++poseVersion_;
     if (!quietMoves_) tellMoved();
@@ -216,7 +221,7 @@ class Transform {
   Quat inverseRotation() const {
     refresh();
     if (!(has_ & kHasInverseRotation)) {
-      inverseRotation_ = glm::inverse(rotation_);
+      inverseRotation_ = glm::inverse(world_.rotation);
       has_ |= kHasInverseRotation;
     }
     return inverseRotation_;
@@ -250,8 +255,7 @@ class Transform {
   mutable bool atOnce_ = false;
   mutable float scale_ = 1;     // the uniform world scale of a simple chain
   mutable float divScale_ = 1;  // the same with zero scales taken as 1, to undo it
-  mutable Vec3 position_{0};
-  mutable Quat rotation_{1, 0, 0, 0};
+  mutable Placement world_;
   mutable Quat inverseRotation_{1, 0, 0, 0};
   mutable Vec3 lossyScale_{1};
   mutable Mat4 localToWorld_{1};

@@ -27,6 +27,15 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// A world position and rotation side by side, seven floats with no gap, so that the pair can be
+// read and written as one block: a moving body's pose goes from its transform to the physics
+// this way every step.
+struct Placement {
+  Vec3 position{0};
+  Quat rotation{1, 0, 0, 0};
+};
+static_assert(sizeof(Placement) == 7 * sizeof(float));
+
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};

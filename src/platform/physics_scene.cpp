@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include <xmmintrin.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -32,6 +36,53 @@ void writePose(BodyPose& out, BodyId body, Vec3 p, Quat q) {
   out.body = body;
   out.position = p;
   out.rotation = q;
+  out.placed = false;
+}
+
+// A placement as two overlapping lanes of four floats: the position with the rotation's first
+// element, then the rotation. A pose moves from a transform to the world's list and to the body's
+// kept copy as two loads and two stores of each, where element by element it took seven of each
+// and the shuffles that packed them.
+struct Lanes {
+  __m128 head, tail;
+};
+constexpr size_t kTail = 3 * sizeof(float);
+
+[[gnu::always_inline]] inline Lanes lanesOf(const unsigned char* bytes) {
+  float head[4], tail[4];
+  std::memcpy(head, bytes, sizeof head);
+  std::memcpy(tail, bytes + kTail, sizeof tail);
+  return {_mm_loadu_ps(head), _mm_loadu_ps(tail)};
+}
+[[gnu::always_inline]] inline Lanes lanesOf(const Placement& p) {
+  return lanesOf(reinterpret_cast<const unsigned char*>(&p));
+}
+
+// The tail goes second: it overwrites the head's last lane with the same value.
+[[gnu::always_inline]] inline void store(unsigned char* bytes, Lanes l) {
+  float head[4], tail[4];
+  _mm_storeu_ps(head, l.head);
+  _mm_storeu_ps(tail, l.tail);
+  std::memcpy(bytes, head, sizeof head);
+  std::memcpy(bytes + kTail, tail, sizeof tail);
+}
+[[gnu::always_inline]] inline void store(Placement& p, Lanes l) { store(reinterpret_cast<unsigned char*>(&p), l); }
+
+// glm::dot(d, d) of the difference of the two positions, its products summed in its order (x and
+// y, then z), leaving out the fourth lanes (a rotation's).
+[[gnu::always_inline]] inline float squaredDistance(__m128 a, __m128 b) {
+  const __m128 d = _mm_sub_ps(a, b);
+  const __m128 sq = _mm_mul_ps(d, d);
+  const __m128 xy = _mm_add_ss(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 1, 1, 1)));
+  return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(sq, sq)));
+}
+
+// writePose from the lanes of a placement.
+[[gnu::always_inline]] inline void writePose(BodyPose& out, BodyId body, Lanes pose) {
+  static_assert(offsetof(BodyPose, rotation) == offsetof(BodyPose, position) + kTail);
+  static_assert(sizeof(BodyPose::position) + sizeof(BodyPose::rotation) == sizeof(Placement));
+  out.body = body;
+  store(reinterpret_cast<unsigned char*>(&out) + offsetof(BodyPose, position), pose);
   out.placed = false;
 }
 
@@ -318,8 +369,7 @@ void PhysicsScene::rebuildBody(Rigidbody& rb) {
     world_->setVelocity(rb.body_, v);
     world_->setAngularVelocity(rb.body_, w);
   }
-  rb.lastPos_ = d.position;
-  rb.lastRot_ = d.rotation;
+  rb.last_ = {d.position, d.rotation};
   rb.syncedVersion_ = t.poseVersion();
 }
 
@@ -399,28 +449,29 @@ void PhysicsScene::syncBeforeStep() {
     if (!rb->body_) continue;
     const Transform& t = rb->transform();
     if (t.poseVersion() == rb->syncedVersion_) continue;  // not moved since the last look
-    Vec3 p = t.position();
-    Quat q = t.rotation();
+    const Placement& now = t.placement();
+    const Lanes pose = lanesOf(now);
     rb->syncedVersion_ = t.poseVersion();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
     // The square first: most moves are far shorter, and the length then decides as it did.
-    float moved2 = glm::dot(p - rb->lastPos_, p - rb->lastPos_);
+    const float moved2 = squaredDistance(pose.head, lanesOf(rb->last_).head);
     if (rb->kinematic_ && moved2 > kTeleportDistance * kTeleportDistance &&
-        glm::length(p - rb->lastPos_) > kTeleportDistance) {
+        glm::length(now.position - rb->last_.position) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
       // that would fire the ball across the pitch.
+      const Vec3 p = now.position;
+      const Quat q = now.rotation;
       world_->setTransforms(poses, n);
       n = 0;
       world_->setEnabled(rb->body_, false);
       world_->setTransform(rb->body_, p, q);
       world_->setEnabled(rb->body_, true);
-    } else if (moved2 > 0 || p != rb->lastPos_ || q != rb->lastRot_) {
+    } else if (moved2 > 0 || now.position != rb->last_.position || now.rotation != rb->last_.rotation) {
       // A kinematic body left where it was keeps its pose, and Bullet reads it as standing still.
       // A square above zero already says the position differs.
-      writePose(poses[n++], rb->body_, p, q);
+      writePose(poses[n++], rb->body_, pose);
     }
-    rb->lastPos_ = p;
-    rb->lastRot_ = q;
+    store(rb->last_, pose);
   }
   const size_t bodyPoses = n;
   Collider** posed = posed_.data();
@@ -467,8 +518,7 @@ void PhysicsScene::syncAfterStep() {
     t.setPose(p, q);
     // Read back what the transform holds, so float round trips through a parent do not look like
     // a script moving the body.
-    rb->lastPos_ = t.position();
-    rb->lastRot_ = t.rotation();
+    rb->last_ = t.placement();
     rb->syncedVersion_ = t.poseVersion();
   }
 }

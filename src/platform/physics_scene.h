@@ -133,9 +133,8 @@ class Rigidbody : public Component {
   bool listed_ = false;  // in its physics scene's list of bodies
   BodyId body_;
   std::vector<Collider*> parts_;
-  Vec3 lastPos_{0};
-  Quat lastRot_{1, 0, 0, 0};
-  uint32_t syncedVersion_ = 0;  // the transform's pose version lastPos_ and lastRot_ were read at
+  Placement last_;  // the transform's world pose as the world was last given it or read back
+  uint32_t syncedVersion_ = 0;  // the transform's pose version last_ was read at
 };
 
 class PhysicsScene {

@@ -54,6 +54,43 @@ TEST_F(PhysicsSceneTest, AKinematicPlayerMovedByPositionMeetsTheBallThroughItsCh
   EXPECT_GT(obj("Ball").transform.position().z, 0.3f);  // the ball was pushed ahead
 }
 
+// What one step makes of each kind of move of a kinematic body: a step is a sweep at the speed of
+// that step, a jump is placed without one, a turn in place turns it, and a pose moved and put back
+// before the step is no move at all.
+TEST_F(PhysicsSceneTest, AKinematicBodyFollowsEachKindOfMove) {
+  struct Case {
+    const char* name;
+    Vec3 shift;
+    float yaw;
+    bool putBack;
+    Vec3 velocity;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"step", {0, 0, 0.1f}, 0, false, {0, 0, 5}, false},
+      {"jump", {5, 0, 0}, 0, false, {0, 0, 0}, false},
+      {"turn", {0, 0, 0}, 10, false, {0, 0, 0}, true},
+      {"put back", {0, 0, 0.1f}, 10, true, {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kPhysicsPitch);
+    frames(2);
+    Transform& t = obj("Runner").transform;
+    const Vec3 p = t.localPosition();
+    const Quat q = t.localRotation();
+    t.setLocalPose(p + c.shift, normalizedTurn(q * angleAxis(c.yaw, kUp)));
+    if (c.putBack) t.setLocalPose(p, q);
+    frames(1);
+    Rigidbody& rb = comp<Rigidbody>("Runner");
+    const Vec3 v = rb.velocity();
+    EXPECT_NEAR(v.x, c.velocity.x, 1e-3f);
+    EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
+    EXPECT_NEAR(v.z, c.velocity.z, 1e-3f);
+    EXPECT_EQ(std::fabs(rb.angularVelocity().y) > 1.0f, c.turns);
+  }
+}
+
 TEST_F(PhysicsSceneTest, TriggersTellBothSidesOnceOnEntryAndExit) {
   load(kPhysicsPitch);
   GameObject& ball = obj("Ball");
