@@ -46,16 +46,6 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-void halfAngles(float c, float s, float& ch, float& sh) {
-  if (c > -0.5f) {
-    ch = std::sqrt(0.5f * (1 + c));
-    sh = s / (2 * ch);
-  } else {
-    sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
-    ch = s / (2 * sh);
-  }
-}
-
 Quat levelLookRotation(Vec3 forward) {
   float len = glm::length(forward);
   float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);

@@ -68,8 +68,17 @@ Quat lookRotation(Vec3 forward, Vec3 up = kUp);
 // rounding. A forward within a hair of vertical (or zero) goes to lookRotation's own fallbacks.
 Quat levelLookRotation(Vec3 forward);
 // Half angles (cosine ch, sine sh) of an angle of cosine c and sine s, the half sine taken from
-// whichever of 1 + c and 1 - c is large, so that neither is divided by a near zero.
-void halfAngles(float c, float s, float& ch, float& sh);
+// whichever of 1 + c and 1 - c is large, so that neither is divided by a near zero. Inline: out
+// of line both halves went back through memory, for a turning player every frame.
+inline void halfAngles(float c, float s, float& ch, float& sh) {
+  if (c > -0.5f) {
+    ch = std::sqrt(0.5f * (1 + c));
+    sh = s / (2 * ch);
+  } else {
+    sh = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+    ch = s / (2 * sh);
+  }
+}
 // Inline, like normalizedOrZero: the players' steps ask for them many times a frame.
 inline float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 // Signed angle in degrees from a to b about the y axis (positive turns right).
