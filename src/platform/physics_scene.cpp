@@ -31,14 +31,6 @@ Handled* fromUser(uint64_t user) {
 constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
 constexpr size_t kListenersReserved = 4;
 
-// A pose to hand over, written field by field rather than through a temporary.
-void writePose(BodyPose& out, BodyId body, Vec3 p, Quat q) {
-  out.body = body;
-  out.position = p;
-  out.rotation = q;
-  out.placed = false;
-}
-
 // A placement as two overlapping lanes of four floats: the position with the rotation's first
 // element, then the rotation. A pose moves from a transform to the world's list and to the body's
 // kept copy as two loads and two stores of each, where element by element it took seven of each
@@ -77,7 +69,8 @@ constexpr size_t kTail = 3 * sizeof(float);
   return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(sq, sq)));
 }
 
-// writePose from the lanes of a placement.
+// A pose to hand over, written field by field rather than through a temporary, its position and
+// rotation from the lanes of a placement.
 [[gnu::always_inline]] inline void writePose(BodyPose& out, BodyId body, Lanes pose) {
   static_assert(offsetof(BodyPose, rotation) == offsetof(BodyPose, position) + kTail);
   static_assert(sizeof(BodyPose::position) + sizeof(BodyPose::rotation) == sizeof(Placement));
@@ -482,12 +475,11 @@ void PhysicsScene::syncBeforeStep() {
       if (!c || !c->ownBody_) continue;
       const Transform& t = c->transform();
       if (t.poseVersion() == c->syncedVersion_) continue;
-      Vec3 p = t.position();
-      Quat q = t.rotation();
+      const Placement& now = t.placement();
       c->syncedVersion_ = t.poseVersion();
-      if (p != c->syncedPosition_ || q != world_->rotation(c->ownBody_)) {
+      if (now.position != c->syncedPosition_ || now.rotation != world_->rotation(c->ownBody_)) {
         posed[k - bodyPoses] = c;
-        writePose(poses[k++], c->ownBody_, p, q);
+        writePose(poses[k++], c->ownBody_, lanesOf(now));
       }
     }
     return k;
