@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE__)
 #include <xmmintrin.h>
+#endif
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -31,6 +33,7 @@ Handled* fromUser(uint64_t user) {
 constexpr int kListenStart = 0, kListenStay = 1, kListenTrigger = 2;
 constexpr size_t kListenersReserved = 4;
 
+#if defined(__SSE__)
 // A placement as two overlapping lanes of four floats: the position with the rotation's first
 // element, then the rotation. A pose moves from a transform to the world's list and to the body's
 // kept copy as two loads and two stores of each, where element by element it took seven of each
@@ -62,8 +65,8 @@ constexpr size_t kTail = 3 * sizeof(float);
 
 // glm::dot(d, d) of the difference of the two positions, its products summed in its order (x and
 // y, then z), leaving out the fourth lanes (a rotation's).
-[[gnu::always_inline]] inline float squaredDistance(__m128 a, __m128 b) {
-  const __m128 d = _mm_sub_ps(a, b);
+[[gnu::always_inline]] inline float squaredDistance(Lanes a, Lanes b) {
+  const __m128 d = _mm_sub_ps(a.head, b.head);
   const __m128 sq = _mm_mul_ps(d, d);
   const __m128 xy = _mm_add_ss(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 1, 1, 1)));
   return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(sq, sq)));
@@ -78,6 +81,24 @@ constexpr size_t kTail = 3 * sizeof(float);
   store(reinterpret_cast<unsigned char*>(&out) + offsetof(BodyPose, position), pose);
   out.placed = false;
 }
+#else
+// Without SSE (the browser build) the same values, field by field.
+struct Lanes {
+  Placement p;
+};
+inline Lanes lanesOf(const Placement& p) { return {p}; }
+inline void store(Placement& p, Lanes l) { p = l.p; }
+inline float squaredDistance(Lanes a, Lanes b) {
+  const Vec3 d = a.p.position - b.p.position;
+  return glm::dot(d, d);
+}
+inline void writePose(BodyPose& out, BodyId body, Lanes pose) {
+  out.body = body;
+  out.position = pose.p.position;
+  out.rotation = pose.p.rotation;
+  out.placed = false;
+}
+#endif
 
 // Further than anyone runs in one physics step.
 constexpr float kTeleportDistance = 1.0f;
@@ -447,7 +468,7 @@ void PhysicsScene::syncBeforeStep() {
     rb->syncedVersion_ = t.poseVersion();
     // Kinematic bodies always follow their object; dynamic ones only when a script moved them.
     // The square first: most moves are far shorter, and the length then decides as it did.
-    const float moved2 = squaredDistance(pose.head, lanesOf(rb->last_).head);
+    const float moved2 = squaredDistance(pose, lanesOf(rb->last_));
     if (rb->kinematic_ && moved2 > kTeleportDistance * kTeleportDistance &&
         glm::length(now.position - rb->last_.position) > kTeleportDistance) {
       // A jump (players put back on their kick-off spots) is a teleport, not a 1000 m/s sweep
