@@ -23,14 +23,6 @@ constexpr int kAxisY = 1;
 // Below this the game is paused or behind a panel, not in slow motion.
 constexpr float kFrozenTimeScale = 1e-3f;
 
-// Transform::forward() of a turn, its terms in the same order.
-Vec3 forwardOf(Quat q) {
-  return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
-          1.0f - (q.x * q.x + q.y * q.y) * 2.0f};
-}
-
-
-
 bool isRightDive(GoalKeeper_State s) {
   return s == GoalKeeper_State::JUMP_RIGHT || s == GoalKeeper_State::JUMP_RIGHT_RASO;
 }

@@ -114,14 +114,9 @@ class Transform {
   Vec3 inverseTransformDirection(Vec3 d) const { return rotateVector(inverseRotation(), d); }
 
   // Inlined into the callers: the players' steps ask for their facing many times a frame.
-  // rotateVector of a unit axis with its products by the axis's zeros and ones left out: for a
-  // finite turn those only ever add a zero to a sum or flip the sign of a zero, and the axis's own
-  // component, added last as there, gives every zero the same sign again. Bit for bit the same.
-  [[gnu::always_inline]] Vec3 forward() const {
-    const Quat q = rotation();
-    return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
-            1.0f - (q.x * q.x + q.y * q.y) * 2.0f};
-  }
+  // rotateVector of a unit axis with its products by the axis's zeros and ones left out, as
+  // forwardOf does (math.h): bit for bit the same.
+  [[gnu::always_inline]] Vec3 forward() const { return forwardOf(rotation()); }
   [[gnu::always_inline]] Vec3 right() const {
     const Quat q = rotation();
     return {1.0f - (q.y * q.y + q.z * q.z) * 2.0f, 0.0f + (q.z * q.w + q.y * q.x) * 2.0f,

@@ -57,6 +57,14 @@ inline constexpr Vec3 kUp{0, 1, 0};
   const float inverse = 1.0f / len;
   return Quat(q.w * inverse, q.x * inverse, q.y * inverse, q.z * inverse);
 }
+// rotateVector(q, kForward), the turn's forward axis, with the products by the axis's zeros and
+// ones left out: for a finite turn those only ever add a zero to a sum or flip the sign of a zero,
+// and the axis's own component, added last as there, gives every zero the same sign again. Bit
+// for bit the same, inlined: the players' and keepers' steps ask for their facing many times a frame.
+[[gnu::always_inline]] inline Vec3 forwardOf(Quat q) {
+  return {0.0f + (q.y * q.w + q.x * q.z) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
+          1.0f - (q.x * q.x + q.y * q.y) * 2.0f};
+}
 Quat quatFromEuler(Vec3 degrees);
 Vec3 eulerFromQuat(Quat q);
 Quat angleAxis(float degrees, Vec3 axis);
