@@ -106,25 +106,20 @@ void GoalKeeper::walkOrRun(AnimationPlayer* anim) {
   if (anim) anim->play(checkedId(currentAcceleration > 0.5f ? Clip::Running : Clip::Walk));
 }
 
-void GoalKeeper::TurnControlPlayer(Vec3 target) { transform().rotate(kUp, turnToward(target)); }
+void GoalKeeper::TurnControlPlayer(Vec3 target) { transform().rotate(kUp, turnToward(target, false)); }
 
-float GoalKeeper::turnToward(Vec3 target) {
-  float a = angleBetween(target - transform().position(), transform().forward()) * 0.25f;
-  currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
-  float turn = a * currentDeltaTime() * 25.0f;
-  return transform().inverseTransformPoint(target).x > 0 ? turn : -turn;
-}
-
-float GoalKeeper::turnTowardLocal(Vec3 target) {
+float GoalKeeper::turnToward(Vec3 target, bool worldIsLocal) {
   const Transform& self = transform();
-  const Vec3 way = target - self.localPosition();
+  const Vec3 way = target - (worldIsLocal ? self.localPosition() : self.position());
   float a = angleBetween(way, self.forward()) * 0.25f;
   currentAcceleration *= 1.0f - std::clamp(a / 180.0f, 0.0f, 0.5f);
   float turn = a * currentDeltaTime() * 25.0f;
-  // inverseTransformPoint(target).x: with a unit scale up the chain it turns the way back by
-  // the inverse of the turn and divides by one, so the side is read from the turned way alone.
-  const float side = isOnes(self.localScale()) ? rotateVector(glm::inverse(self.localRotation()), way).x
-                                               : self.inverseTransformPoint(target).x;
+  // inverseTransformPoint(target).x: where the world pose is the local one and the scale is one,
+  // it turns the way back by the inverse of the turn and divides by one, so the side is read from
+  // the turned way alone.
+  const float side = worldIsLocal && isOnes(self.localScale())
+                         ? rotateVector(glm::inverse(self.localRotation()), way).x
+                         : self.inverseTransformPoint(target).x;
   return side > 0 ? turn : -turn;
 }
 
@@ -137,7 +132,7 @@ void GoalKeeper::turnAndRun(Vec3 target, float speed) {
   // rotate writes, the step along its forward axis, the two written at once so that the children
   // and the physics are told of one move.
   Transform& self = transform();
-  const Quat turned = normalizedTurn(self.localRotation() * angleAxis(turnTowardLocal(target), kUp));
+  const Quat turned = normalizedTurn(self.localRotation() * angleAxis(turnToward(target, true), kUp));
   self.setLocalPose(self.localPosition() + forwardOf(turned) * (speed * currentDeltaTime() * currentAcceleration), turned);
   afterRun();
 }

@@ -156,8 +156,8 @@ class GoalKeeper final : public Component {
   // TurnControlPlayer(target) then run(speed), with the keeper's pose written once.
   void turnAndRun(Vec3 target, float speed);
   // The turn TurnControlPlayer makes (degrees about the vertical), its speed cut already.
-  float turnToward(Vec3 target);
-  float turnTowardLocal(Vec3 target);  // the same where the world pose is the local one
+  // worldIsLocal: at the root, or below a root at rest (the world pose is the local one).
+  float turnToward(Vec3 target, bool worldIsLocal);
   void afterRun();  // run's smoke and speed-up
   void holdBall(Vec3 at, bool kinematic);
   void faceCentre();
