@@ -302,14 +302,27 @@ inline __attribute__((always_inline)) void setTransformed(btVector3& out, const 
 // three elements of its row are negative (a product with zero takes its factor's sign); adding +0
 // to every element of any other row makes its zeros positive.
 #if defined(__SSE2__)
+// The zero each row adds, by the row's four sign bits: -0 in the first three elements when all three
+// carry the sign and +0 otherwise, and in the fourth its own sign, which adding keeps.
+struct RowZeros {
+  alignas(16) float zeros[16][4];
+};
+constexpr RowZeros kRowZeros = [] {
+  RowZeros t{};
+  for (int signs = 0; signs < 16; ++signs) {
+    float first = (signs & 7) == 7 ? -0.0f : 0.0f;
+    t.zeros[signs][0] = t.zeros[signs][1] = t.zeros[signs][2] = first;
+    t.zeros[signs][3] = (signs & 8) != 0 ? -0.0f : 0.0f;
+  }
+  return t;
+}();
+
 // Each row without a branch (the rows' signs vary too much to predict): the row plus a zero that is
 // -0 in every element when all three carry the sign and +0 otherwise; adding -0 changes nothing and
-// adding +0 only a -0. A basis row's fourth element is +0 and stays so.
+// adding +0 only a -0. The zero is looked up by the row's sign bits, which costs less than combining
+// them lane by lane. A basis row's fourth element is +0 and stays so.
 inline __attribute__((always_inline)) __m128 movedRow(__m128 row) {
-  __m128i bits = _mm_castps_si128(row);
-  __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
-                              _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
-  return _mm_add_ps(row, _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+  return _mm_add_ps(row, _mm_load_ps(kRowZeros.zeros[_mm_movemask_ps(row)]));
 }
 
 // Three rows, not a loop: a loop's count and test would cost a third again.
