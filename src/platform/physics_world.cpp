@@ -353,17 +353,66 @@ inline __attribute__((always_inline)) __m128 spread(__m128 v) {
 }
 #endif
 
-// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
-inline __attribute__((always_inline)) float squared(glm::quat q) {
 #if defined(__SSE2__)
+// glm::dot(q, q) bit for bit, (ww + xx) + (yy + zz), in the first lane; the others hold sums of two
+// of the squares, which are finite whenever the first is.
+inline __attribute__((always_inline)) __m128 squaredLanes(glm::quat q) {
   float q4[4];
   std::memcpy(q4, &q, sizeof q4);
   __m128 v = _mm_loadu_ps(q4);  // x y z w
   __m128 sq = _mm_mul_ps(v, v);
   __m128 pairs = _mm_add_ps(sq, spread<_MM_SHUFFLE(1, 0, 2, 3)>(sq));  // xx + ww, yy + zz
-  return _mm_cvtss_f32(_mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs)));
+  return _mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs));
+}
+
+// (x, y, z, +0), as a btVector3 holds it.
+inline __attribute__((always_inline)) __m128 lanesOf(glm::vec3 v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+#endif
+
+// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
+inline __attribute__((always_inline)) float squared(glm::quat q) {
+#if defined(__SSE2__)
+  return _mm_cvtss_f32(squaredLanes(q));
 #else
   return glm::dot(q, q);
+#endif
+}
+
+// Whether every element of the position is finite: a product with zero is 0 for a finite value and
+// NaN otherwise, and a NaN carries through the sum. With SSE the products are compared with zero
+// lane by lane, which tells the same.
+inline __attribute__((always_inline)) bool finitePosition(glm::vec3 p) {
+#if defined(__SSE2__)
+  __m128 zero = _mm_setzero_ps();
+  return _mm_movemask_ps(_mm_cmpneq_ps(_mm_mul_ps(lanesOf(p), zero), zero)) == 0;
+#else
+  return ((p.x * 0.0f + p.y * 0.0f) + p.z * 0.0f) == 0;
+#endif
+}
+
+// Whether the position is finite and the rotation usable, sharing glm::normalize's dot product, which
+// `square` gets: as finitePosition, with the square's product too, which catches every rotation
+// element and a rotation too long to square (whose normalisation would give a zero quaternion).
+inline __attribute__((always_inline)) bool usablePose(glm::vec3 p, glm::quat rotation, float& square) {
+#if defined(__SSE2__)
+  __m128 squares = squaredLanes(rotation);
+  square = _mm_cvtss_f32(squares);
+  __m128 zero = _mm_setzero_ps();
+  __m128 probe = _mm_add_ps(_mm_mul_ps(lanesOf(p), zero), _mm_mul_ps(squares, zero));
+  return _mm_movemask_ps(_mm_cmpneq_ps(probe, zero)) == 0 && square > 1e-12f;
+#else
+  square = glm::dot(rotation, rotation);
+  float probe = (p.x * 0.0f + p.y * 0.0f) + (p.z * 0.0f + square * 0.0f);
+  return probe == 0 && square > 1e-12f;
+#endif
+}
+
+// t's origin = toBt(p); with SSE in one store.
+inline __attribute__((always_inline)) void placeOrigin(btTransform& t, glm::vec3 p) {
+#if defined(__SSE2__)
+  _mm_storeu_ps(&t.getOrigin()[0], lanesOf(p));
+#else
+  t.setOrigin(toBt(p));
 #endif
 }
 
@@ -1378,20 +1427,27 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
   // same basis again: only the origins move (a player running straight). Only the batch call
   // looks, which keeps the lone call small enough to inline.
   if (together && r.basisTurnKnown && sameBits(rotation, r.basisTurn)) {
-    if (!(((position.x * 0.0f + position.y * 0.0f) + position.z * 0.0f) == 0)) {
+    if (!finitePosition(position)) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
     }
-    pose.setOrigin(toBt(position));
+    placeOrigin(pose, position);
     if (r.shifted) setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
   } else {
     // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
     // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
     // sum. The square catches every rotation component, and a rotation too long to square (whose
-    // normalisation would give a zero quaternion).
-    float square = together ? squared(rotation) : glm::dot(rotation, rotation);
-    float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
-    if (!(probe == 0) || !(square > 1e-12f)) {
+    // normalisation would give a zero quaternion). The lone call keeps the scalar form.
+    float square;
+    bool usable;
+    if (together) {
+      usable = usablePose(position, rotation, square);
+    } else {
+      square = glm::dot(rotation, rotation);
+      float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+      usable = probe == 0 && square > 1e-12f;
+    }
+    if (!usable) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
     }
@@ -1401,7 +1457,7 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
       // For a shift that only moves, the shifted basis comes from the same rows.
       bool movedBasisToo = r.shifted && r.shiftMovesOnly;
       r.rotation = turnBasis(rotation, scale, pose.getBasis(), movedBasisToo ? &world.getBasis() : nullptr);
-      pose.setOrigin(toBt(position));
+      placeOrigin(pose, position);
       if (movedBasisToo) {
         setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
       } else if (r.shifted) {

@@ -739,6 +739,8 @@ TEST(PhysicsWorld, PosesHandedOverTogetherActAsOneByOne) {
       {{0, 0, 0}, glm::quat(1e18f, 0, 0, 1e18f), true},
       {{NAN, 1, 0}, glm::quat(1, 0, 0, 0), false},
       {{0, -inf, 0}, glm::quat(1, 0, 0, 0), false},
+      {{0, 1, inf}, glm::quat(1, 0, 0, 0), false},
+      {{3e38f, -3e38f, 3e38f}, glm::quat(1, 0, 0, 0), true},  // far, but finite
       {{0, 1, 0}, glm::quat(1, 0, inf, 0), false},
       {{0, 1, 0}, glm::quat(NAN, 0, 0, 0), false},
       {{0, 1, 0}, glm::quat(0, 0, 0, 0), false},
@@ -821,7 +823,9 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
       together.setKinematic(b[1], i == 7);
     }
     glm::vec3 step(0.1f * static_cast<float>(i), 0, 0.05f * static_cast<float>(i));
-    glm::vec3 shift = i == 9 ? glm::vec3(NAN, 0, 0) : step;  // an unusable pose keeps the last one
+    // An unusable pose keeps the last one.
+    const float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 shift = i == 9 ? glm::vec3(NAN, 0, 0) : i == 10 ? glm::vec3(0, 0, -inf) : step;
     std::vector<BodyPose> poses;
     test::LogCapture singleLog;
     const glm::vec3 home[] = {{0, 0, 0}, {4, 0, 0}, {-4, 1, 0}};
@@ -830,7 +834,7 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
     for (size_t k = 0; k < b.size(); ++k) poses.push_back({b[k], home[k] + shift, turn});
     together.setTransforms(poses.data(), poses.size());
     EXPECT_EQ(togetherLog.lines.size(), singleLog.lines.size());
-    EXPECT_EQ(togetherLog.lines.size(), i == 9 ? a.size() : 0u);
+    EXPECT_EQ(togetherLog.lines.size(), i == 9 || i == 10 ? a.size() : 0u);
     auto same = [&](const char* what) {
       SCOPED_TRACE(what);
       for (size_t k = 0; k < a.size(); ++k) {
