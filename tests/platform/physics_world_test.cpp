@@ -1078,6 +1078,36 @@ TEST(PhysicsWorld, AnOffsetShapeKeepsItsBodysPoseThroughKindAndShapeChanges) {
   EXPECT_NEAR(hit.point.y, 1.1f + 0.9f, 1e-4f) << "the capsule's top at its new centre";
 }
 
+// A kinematic body placed by a shift whose shape moves onto its origin (in place, or as a new shape)
+// still hands over the pose velocity of the move it took while shifted: given the shift back before
+// its next move is settled, it reports that velocity, not the unshifted move's nor a stale one.
+TEST(PhysicsWorld, ADroppedShiftKeepsTheVelocityOfItsLastShiftedMove) {
+  struct Case {
+    const char* name;
+    ShapeDesc centred;
+  };
+  const Case cases[] = {
+      {"resized in place", capsule(0.3f, 1.6f)},
+      {"a new shape", sphere(0.4f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    ShapeDesc offset = capsule(0.3f, 1.8f);
+    offset.center = {0, 0.9f, 0};
+    BodyId id = w.createBody(bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {offset}, 1));
+    w.step(kDt);
+    w.setTransform(id, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kDt);  // a shifted move, kept unsettled
+    w.setShape(id, 0, c.centred);
+    w.setTransform(id, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kDt);  // an unshifted move
+    w.setShape(id, 0, offset);
+    EXPECT_NEAR(w.velocity(id).x, 1 / kDt, 1e-3f);
+    EXPECT_EQ(w.velocity(id).y, 0.0f);
+  }
+}
+
 // A kinematic body turned between steps spins by the turn over the step, the shorter way round,
 // whichever sign its quaternions have; one that stands still, or is given the other quaternion of
 // the same rotation, does not spin at all.
