@@ -274,23 +274,31 @@ inline __attribute__((always_inline)) btVector3 transformed(const btTransform& t
   return btVector3(x.dot(m[0]), x.dot(m[1]), x.dot(m[2])) + t.getOrigin();
 }
 
-// out = transformed(t, x). With SSE each lane takes one row's dot product in Bullet's order, from
-// the rows turned into columns; written as scalars, the compiler pairs two of the three lanes
-// itself, at more cost than this.
-inline __attribute__((always_inline)) void setTransformed(btVector3& out, const btTransform& t, const btVector3& x) {
 #if defined(__SSE2__)
-  const btMatrix3x3& m = t.getBasis();
-  __m128 v = _mm_loadu_ps(&x[0]);
-  __m128 t0 = _mm_mul_ps(_mm_loadu_ps(&m[0][0]), v);
-  __m128 t1 = _mm_mul_ps(_mm_loadu_ps(&m[1][0]), v);
-  __m128 t2 = _mm_mul_ps(_mm_loadu_ps(&m[2][0]), v);
+// transformed() of x by the rows m0, m1, m2 and the origin o, each lane one row's dot product in
+// Bullet's order, from the rows turned into columns.
+inline __attribute__((always_inline)) __m128 transformedLanes(__m128 m0, __m128 m1, __m128 m2, __m128 o, __m128 x) {
+  __m128 t0 = _mm_mul_ps(m0, x);
+  __m128 t1 = _mm_mul_ps(m1, x);
+  __m128 t2 = _mm_mul_ps(m2, x);
   __m128 zero = _mm_setzero_ps();
   __m128 a = _mm_unpacklo_ps(t0, t1);    // t00 t10 t01 t11
   __m128 b = _mm_unpackhi_ps(t0, t1);    // t02 t12 . .
   __m128 c = _mm_unpacklo_ps(t2, zero);  // t20 0 t21 0
   __m128 d = _mm_unpackhi_ps(t2, zero);  // t22 0 . .
   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(a, c), _mm_movehl_ps(c, a)), _mm_movelh_ps(b, d));
-  _mm_storeu_ps(&out[0], _mm_add_ps(sum, _mm_loadu_ps(&t.getOrigin()[0])));
+  return _mm_add_ps(sum, o);
+}
+#endif
+
+// out = transformed(t, x). With SSE each lane takes one row's dot product in Bullet's order, from
+// the rows turned into columns; written as scalars, the compiler pairs two of the three lanes
+// itself, at more cost than this.
+inline __attribute__((always_inline)) void setTransformed(btVector3& out, const btTransform& t, const btVector3& x) {
+#if defined(__SSE2__)
+  const btMatrix3x3& m = t.getBasis();
+  _mm_storeu_ps(&out[0], transformedLanes(_mm_loadu_ps(&m[0][0]), _mm_loadu_ps(&m[1][0]), _mm_loadu_ps(&m[2][0]),
+                                          _mm_loadu_ps(&t.getOrigin()[0]), _mm_loadu_ps(&x[0])));
 #else
   out = transformed(t, x);
 #endif
@@ -417,10 +425,14 @@ inline __attribute__((always_inline)) void placeOrigin(btTransform& t, glm::vec3
 }
 
 // rotation * scale (its unit rotation, as glm multiplies a quaternion by a scalar) is returned;
-// `basis` gets Bullet's setRotation of it, and `moved`, when given, that basis as movedBasis
-// turns it. Bit for bit either way.
-inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, float scale, btMatrix3x3& basis,
-                                                          btMatrix3x3* moved) {
+// `pose` gets Bullet's setRotation of it and the origin `position`, and `moved`, when given, the
+// frame of an unrotated shift by `shiftOrigin`: the pose's basis as movedBasis turns it and the
+// origin transformed(pose, shiftOrigin), which with SSE is taken from the rows as they are built.
+// Bit for bit either way.
+inline __attribute__((always_inline)) glm::quat turnPose(glm::quat rotation, float scale, glm::vec3 position,
+                                                         btTransform& pose, btTransform* moved,
+                                                         const btVector3& shiftOrigin) {
+  btMatrix3x3& basis = pose.getBasis();
 #if defined(__SSE2__)
   // Bullet's scalar formula, lane by lane: each lane does the float operations of one element in
   // its order. Row i is 1 - (a + b) on the diagonal and a + b or a - b off it, as
@@ -456,12 +468,16 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
   auto row = [&](int i, __m128 sum, __m128 constant) __attribute__((always_inline)) {
     __m128 r = _mm_add_ps(sum, constant);
     _mm_storeu_ps(&basis[i][0], r);
-    if (!moved) return;
-    _mm_storeu_ps(&(*moved)[i][0], movedRow(r));
+    if (moved) _mm_storeu_ps(&moved->getBasis()[i][0], movedRow(r));
+    return r;
   };
-  row(0, s0, lanes(1.0f, -0.0f, -0.0f));
-  row(1, s1, lanes(-0.0f, 1.0f, -0.0f));
-  row(2, s2, lanes(-0.0f, -0.0f, 1.0f));
+  __m128 r0 = row(0, s0, lanes(1.0f, -0.0f, -0.0f));
+  __m128 r1 = row(1, s1, lanes(-0.0f, 1.0f, -0.0f));
+  __m128 r2 = row(2, s2, lanes(-0.0f, -0.0f, 1.0f));
+  __m128 origin = lanesOf(position);
+  _mm_storeu_ps(&pose.getOrigin()[0], origin);
+  if (moved)
+    _mm_storeu_ps(&moved->getOrigin()[0], transformedLanes(r0, r1, r2, origin, _mm_loadu_ps(&shiftOrigin[0])));
   float unit4[4];
   _mm_storeu_ps(unit4, u);
   glm::quat unit;
@@ -470,7 +486,11 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
 #else
   glm::quat unit = rotation * scale;
   basis.setRotation(toBt(unit));
-  if (moved) movedBasis(basis, *moved);
+  pose.setOrigin(toBt(position));
+  if (moved) {
+    movedBasis(basis, moved->getBasis());
+    setTransformed(moved->getOrigin(), pose, shiftOrigin);
+  }
   return unit;
 #endif
 }
@@ -1456,13 +1476,8 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
     if (together) {
       // For a shift that only moves, the shifted basis comes from the same rows.
       bool movedBasisToo = r.shifted && r.shiftMovesOnly;
-      r.rotation = turnBasis(rotation, scale, pose.getBasis(), movedBasisToo ? &world.getBasis() : nullptr);
-      placeOrigin(pose, position);
-      if (movedBasisToo) {
-        setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
-      } else if (r.shifted) {
-        world = pose * r.shift;
-      }
+      r.rotation = turnPose(rotation, scale, position, pose, movedBasisToo ? &world : nullptr, r.shift.getOrigin());
+      if (!movedBasisToo && r.shifted) world = pose * r.shift;
     } else {
       // The lone call is inlined into its callers, which the vector form would only grow.
       glm::quat unit = rotation * scale;
@@ -2004,9 +2019,7 @@ bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rota
   // As setTransforms places such a body: both bases from the one rotation.
   btTransform pose = btTransform::getIdentity();
   btTransform ours = btTransform::getIdentity();
-  glm::quat unit = turnBasis(rotation, 1.0f / std::sqrt(squared(rotation)), pose.getBasis(), &ours.getBasis());
-  pose.setOrigin(toBt(position));
-  setTransformed(ours.getOrigin(), pose, shifted.getOrigin());
+  glm::quat unit = turnPose(rotation, 1.0f / std::sqrt(squared(rotation)), position, pose, &ours, shifted.getOrigin());
   btTransform bullet = toBt(position, rotation);
   btTransform product = bullet * shifted;
   return sameBits(unit, glm::normalize(rotation)) && std::memcmp(&pose, &bullet, sizeof(btTransform)) == 0 &&
