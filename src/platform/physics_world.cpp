@@ -189,6 +189,10 @@ struct BodyRecord {
   btTransform shift = btTransform::getIdentity();
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
+  // The step pose keeps only its origin, its basis being Bullet's setRotation of stepRotation: the
+  // pose's basis was built from the rotation (basisTurnKnown) when the body took its last move. Only
+  // a change of shape reads the basis (stepPoseOf), and most moves then copy a third of the pose.
+  bool stepBasisTurned = false;
   btVector3 shiftedLinear{0, 0, 0};
   // Kinematic bodies: the origin of the Bullet frame the body entered the last step with, from
   // which its move is taken. A body placed by a shift keeps only this (and stepPose); any other
@@ -618,6 +622,7 @@ void stopMotion(BodyRecord& r) {
   setStepFrame(r, b.getWorldTransform());
   b.clearForces();
   r.stepPose = userPose(r);
+  r.stepBasisTurned = false;
   r.shiftedLinear = btVector3(0, 0, 0);
   r.stepRotation = r.rotation;
   r.touched = true;
@@ -874,9 +879,18 @@ void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
     setDifference(m.pose, r.pose.getOrigin(), r.stepPose.getOrigin());
-    r.stepPose = r.pose;
+    r.stepPose.getOrigin() = r.pose.getOrigin();
+    r.stepBasisTurned = r.basisTurnKnown;
+    if (!r.basisTurnKnown) r.stepPose.getBasis() = r.pose.getBasis();
   }
   r.owes = true;
+}
+
+// The pose a body placed by a shift entered the last step with.
+btTransform stepPoseOf(const BodyRecord& r) {
+  btTransform pose = r.stepPose;
+  if (r.stepBasisTurned) pose.getBasis().setRotation(toBt(r.stepRotation));
+  return pose;
 }
 
 void settle(BodyRecord& r) {
@@ -1099,7 +1113,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   }
   btTransform pose = userPose(r);
   bool wasShifted = r.shifted;
-  btTransform stepPose = wasShifted ? r.stepPose : r.body->getInterpolationWorldTransform();
+  btTransform stepPose = wasShifted ? stepPoseOf(r) : r.body->getInterpolationWorldTransform();
   btCollisionShape& child = *r.children[index];
   if (shape.kind == ShapeKind::Sphere) {
     static_cast<btSphereShape&>(child).setUnscaledRadius(shape.radius);
@@ -1114,6 +1128,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   if (r.shifted || wasShifted) {
     r.pose = pose;
     r.stepPose = stepPose;
+    r.stepBasisTurned = false;
     r.body->setWorldTransform(pose * r.shift);
     bool kinematic = r.kind == BodyKind::Kinematic;
     setStepFrame(r, kinematic ? stepPose * r.shift : r.body->getWorldTransform());
@@ -1732,7 +1747,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     // The pose a kinematic body entered the last step with, so a new shift does not read as a move.
-    btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
+    btTransform stepPose = wasShifted ? stepPoseOf(*r) : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
     r->boundsKnown = false;
     r->basisTurnKnown = false;
@@ -1742,6 +1757,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     if (r->shifted || wasShifted) {
       r->pose = pose;
       r->stepPose = stepPose;
+      r->stepBasisTurned = false;
       r->body->setWorldTransform(pose * r->shift);
       bool kinematic = r->kind == BodyKind::Kinematic;
       setStepFrame(*r, kinematic ? stepPose * r->shift : r->body->getWorldTransform());

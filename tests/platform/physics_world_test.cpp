@@ -859,6 +859,46 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
   }
 }
 
+// A turned body placed by a shift whose shape moves keeps the Bullet frame it entered the last step
+// with where placing each pose alone would: the next move, which Bullet's solver reads where a ball
+// touches the body, leaves the ball with the same bits.
+TEST(PhysicsWorld, AShapeChangeOfATurnedBodyMovesItAsPlacingAloneDoes) {
+  auto populate = [](PhysicsWorld& w) {
+    BodyDesc player = bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {capsule(0.3f, 1.8f)}, 1);
+    player.shapes[0].center = {0, 0.9f, 0};
+    BodyDesc ball = bodyDesc(BodyKind::Dynamic, {0.32f, 1.1f, 0.15f}, {sphere(kBallRadius)}, 2);
+    ball.mass = kBallMass;
+    ball.useGravity = false;
+    return std::pair{w.createBody(player), w.createBody(ball)};
+  };
+  PhysicsWorld single, together;
+  auto [playerA, ballA] = populate(single);
+  auto [playerB, ballB] = populate(together);
+  ShapeDesc leaning = capsule(0.3f, 1.8f);
+  leaning.center = {0.15f, 1.0f, 0.1f};
+  const glm::vec3 axis = glm::normalize(glm::vec3(0.2f, 1, 0.1f));
+  bool touched = false;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 3) {
+      single.setShape(playerA, 0, leaning);
+      together.setShape(playerB, 0, leaning);
+    }
+    glm::quat turn = glm::angleAxis(0.2f + 0.3f * static_cast<float>(i), axis);
+    glm::vec3 at(0.02f * static_cast<float>(i), 0, 0.01f * static_cast<float>(i));
+    single.setTransform(playerA, at, turn);
+    BodyPose pose{playerB, at, turn};
+    together.setTransforms(&pose, 1);
+    single.step(kDt);
+    together.step(kDt);
+    touched = touched || contactBetween(single, playerA, ballA) != nullptr;
+    EXPECT_TRUE(sameBits(together.position(ballB), single.position(ballA)));
+    EXPECT_TRUE(sameBits(together.velocity(ballB), single.velocity(ballA)));
+    EXPECT_TRUE(sameBits(together.angularVelocity(ballB), single.angularVelocity(ballA)));
+  }
+  EXPECT_TRUE(touched);
+}
+
 // A trigger kept out of Bullet reports a lone sphere exactly when Bullet's own trigger would:
 // the same enter and exit events in the same steps.
 TEST(PhysicsWorld, ASpheresOnlyTriggerReportsTheBallInTheStepsBulletWould) {
