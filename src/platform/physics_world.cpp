@@ -377,8 +377,13 @@ inline __attribute__((always_inline)) __m128 squaredLanes(glm::quat q) {
   return _mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs));
 }
 
-// (x, y, z, +0), as a btVector3 holds it.
-inline __attribute__((always_inline)) __m128 lanesOf(glm::vec3 v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+// (x, y, z, +0), as a btVector3 holds it: x and y in one load, which the compiler otherwise reads
+// one by one and pairs.
+inline __attribute__((always_inline)) __m128 lanesOf(glm::vec3 v) {
+  double xy;
+  std::memcpy(&xy, &v, sizeof xy);
+  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(&xy)), _mm_load_ss(&v.z));
+}
 #endif
 
 // glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
