@@ -386,6 +386,19 @@ inline __attribute__((always_inline)) __m128 lanesOf(glm::vec3 v) {
 }
 #endif
 
+// sameBits(a, b); with SSE in one compare of all four elements.
+inline __attribute__((always_inline)) bool sameTurn(glm::quat a, const glm::quat& b) {
+#if defined(__SSE2__)
+  float a4[4], b4[4];
+  std::memcpy(a4, &a, sizeof a4);
+  std::memcpy(b4, &b, sizeof b4);
+  __m128i equal = _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(a4)), _mm_castps_si128(_mm_loadu_ps(b4)));
+  return _mm_movemask_epi8(equal) == 0xffff;
+#else
+  return sameBits(a, b);
+#endif
+}
+
 // glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
 inline __attribute__((always_inline)) float squared(glm::quat q) {
 #if defined(__SSE2__)
@@ -1466,7 +1479,7 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
   // A rotation with the bits of the one that built the basis was usable then and would build the
   // same basis again: only the origins move (a player running straight). Only the batch call
   // looks, which keeps the lone call small enough to inline.
-  if (together && r.basisTurnKnown && sameBits(rotation, r.basisTurn)) {
+  if (together && r.basisTurnKnown && sameTurn(rotation, r.basisTurn)) {
     if (!finitePosition(position)) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
