@@ -189,6 +189,10 @@ struct BodyRecord {
   btTransform shift = btTransform::getIdentity();
   btTransform pose = btTransform::getIdentity();
   btTransform stepPose = btTransform::getIdentity();
+  // The step pose keeps only its origin, its basis being Bullet's setRotation of stepRotation: the
+  // pose's basis was built from the rotation (basisTurnKnown) when the body took its last move. Only
+  // a change of shape reads the basis (stepPoseOf), and most moves then copy a third of the pose.
+  bool stepBasisTurned = false;
   btVector3 shiftedLinear{0, 0, 0};
   // Kinematic bodies: the origin of the Bullet frame the body entered the last step with, from
   // which its move is taken. A body placed by a shift keeps only this (and stepPose); any other
@@ -274,23 +278,31 @@ inline __attribute__((always_inline)) btVector3 transformed(const btTransform& t
   return btVector3(x.dot(m[0]), x.dot(m[1]), x.dot(m[2])) + t.getOrigin();
 }
 
-// out = transformed(t, x). With SSE each lane takes one row's dot product in Bullet's order, from
-// the rows turned into columns; written as scalars, the compiler pairs two of the three lanes
-// itself, at more cost than this.
-inline __attribute__((always_inline)) void setTransformed(btVector3& out, const btTransform& t, const btVector3& x) {
 #if defined(__SSE2__)
-  const btMatrix3x3& m = t.getBasis();
-  __m128 v = _mm_loadu_ps(&x[0]);
-  __m128 t0 = _mm_mul_ps(_mm_loadu_ps(&m[0][0]), v);
-  __m128 t1 = _mm_mul_ps(_mm_loadu_ps(&m[1][0]), v);
-  __m128 t2 = _mm_mul_ps(_mm_loadu_ps(&m[2][0]), v);
+// transformed() of x by the rows m0, m1, m2 and the origin o, each lane one row's dot product in
+// Bullet's order, from the rows turned into columns.
+inline __attribute__((always_inline)) __m128 transformedLanes(__m128 m0, __m128 m1, __m128 m2, __m128 o, __m128 x) {
+  __m128 t0 = _mm_mul_ps(m0, x);
+  __m128 t1 = _mm_mul_ps(m1, x);
+  __m128 t2 = _mm_mul_ps(m2, x);
   __m128 zero = _mm_setzero_ps();
   __m128 a = _mm_unpacklo_ps(t0, t1);    // t00 t10 t01 t11
   __m128 b = _mm_unpackhi_ps(t0, t1);    // t02 t12 . .
   __m128 c = _mm_unpacklo_ps(t2, zero);  // t20 0 t21 0
   __m128 d = _mm_unpackhi_ps(t2, zero);  // t22 0 . .
   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(a, c), _mm_movehl_ps(c, a)), _mm_movelh_ps(b, d));
-  _mm_storeu_ps(&out[0], _mm_add_ps(sum, _mm_loadu_ps(&t.getOrigin()[0])));
+  return _mm_add_ps(sum, o);
+}
+#endif
+
+// out = transformed(t, x). With SSE each lane takes one row's dot product in Bullet's order, from
+// the rows turned into columns; written as scalars, the compiler pairs two of the three lanes
+// itself, at more cost than this.
+inline __attribute__((always_inline)) void setTransformed(btVector3& out, const btTransform& t, const btVector3& x) {
+#if defined(__SSE2__)
+  const btMatrix3x3& m = t.getBasis();
+  _mm_storeu_ps(&out[0], transformedLanes(_mm_loadu_ps(&m[0][0]), _mm_loadu_ps(&m[1][0]), _mm_loadu_ps(&m[2][0]),
+                                          _mm_loadu_ps(&t.getOrigin()[0]), _mm_loadu_ps(&x[0])));
 #else
   out = transformed(t, x);
 #endif
@@ -302,14 +314,27 @@ inline __attribute__((always_inline)) void setTransformed(btVector3& out, const 
 // three elements of its row are negative (a product with zero takes its factor's sign); adding +0
 // to every element of any other row makes its zeros positive.
 #if defined(__SSE2__)
+// The zero each row adds, by the row's four sign bits: -0 in the first three elements when all three
+// carry the sign and +0 otherwise, and in the fourth its own sign, which adding keeps.
+struct RowZeros {
+  alignas(16) float zeros[16][4];
+};
+constexpr RowZeros kRowZeros = [] {
+  RowZeros t{};
+  for (int signs = 0; signs < 16; ++signs) {
+    float first = (signs & 7) == 7 ? -0.0f : 0.0f;
+    t.zeros[signs][0] = t.zeros[signs][1] = t.zeros[signs][2] = first;
+    t.zeros[signs][3] = (signs & 8) != 0 ? -0.0f : 0.0f;
+  }
+  return t;
+}();
+
 // Each row without a branch (the rows' signs vary too much to predict): the row plus a zero that is
 // -0 in every element when all three carry the sign and +0 otherwise; adding -0 changes nothing and
-// adding +0 only a -0. A basis row's fourth element is +0 and stays so.
+// adding +0 only a -0. The zero is looked up by the row's sign bits, which costs less than combining
+// them lane by lane. A basis row's fourth element is +0 and stays so.
 inline __attribute__((always_inline)) __m128 movedRow(__m128 row) {
-  __m128i bits = _mm_castps_si128(row);
-  __m128i all = _mm_and_si128(_mm_and_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 0, 2, 1))),
-                              _mm_shuffle_epi32(bits, _MM_SHUFFLE(3, 1, 0, 2)));
-  return _mm_add_ps(row, _mm_and_ps(_mm_castsi128_ps(all), _mm_set1_ps(-0.0f)));
+  return _mm_add_ps(row, _mm_load_ps(kRowZeros.zeros[_mm_movemask_ps(row)]));
 }
 
 // Three rows, not a loop: a loop's count and test would cost a third again.
@@ -340,25 +365,96 @@ inline __attribute__((always_inline)) __m128 spread(__m128 v) {
 }
 #endif
 
-// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
-inline __attribute__((always_inline)) float squared(glm::quat q) {
 #if defined(__SSE2__)
+// glm::dot(q, q) bit for bit, (ww + xx) + (yy + zz), in the first lane; the others hold sums of two
+// of the squares, which are finite whenever the first is.
+inline __attribute__((always_inline)) __m128 squaredLanes(glm::quat q) {
   float q4[4];
   std::memcpy(q4, &q, sizeof q4);
   __m128 v = _mm_loadu_ps(q4);  // x y z w
   __m128 sq = _mm_mul_ps(v, v);
   __m128 pairs = _mm_add_ps(sq, spread<_MM_SHUFFLE(1, 0, 2, 3)>(sq));  // xx + ww, yy + zz
-  return _mm_cvtss_f32(_mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs)));
+  return _mm_add_ss(pairs, spread<_MM_SHUFFLE(1, 1, 1, 1)>(pairs));
+}
+
+// (x, y, z, +0), as a btVector3 holds it: x and y in one load, which the compiler otherwise reads
+// one by one and pairs.
+inline __attribute__((always_inline)) __m128 lanesOf(glm::vec3 v) {
+  double xy;
+  std::memcpy(&xy, &v, sizeof xy);
+  return _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(&xy)), _mm_load_ss(&v.z));
+}
+#endif
+
+// sameBits(a, b); with SSE in one compare of all four elements.
+inline __attribute__((always_inline)) bool sameTurn(glm::quat a, const glm::quat& b) {
+#if defined(__SSE2__)
+  float a4[4], b4[4];
+  std::memcpy(a4, &a, sizeof a4);
+  std::memcpy(b4, &b, sizeof b4);
+  __m128i equal = _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(a4)), _mm_castps_si128(_mm_loadu_ps(b4)));
+  return _mm_movemask_epi8(equal) == 0xffff;
+#else
+  return sameBits(a, b);
+#endif
+}
+
+// glm::dot(q, q) bit for bit: (ww + xx) + (yy + zz).
+inline __attribute__((always_inline)) float squared(glm::quat q) {
+#if defined(__SSE2__)
+  return _mm_cvtss_f32(squaredLanes(q));
 #else
   return glm::dot(q, q);
 #endif
 }
 
+// Whether every element of the position is finite: a product with zero is 0 for a finite value and
+// NaN otherwise, and a NaN carries through the sum. With SSE the products are compared with zero
+// lane by lane, which tells the same.
+inline __attribute__((always_inline)) bool finitePosition(glm::vec3 p) {
+#if defined(__SSE2__)
+  __m128 zero = _mm_setzero_ps();
+  return _mm_movemask_ps(_mm_cmpneq_ps(_mm_mul_ps(lanesOf(p), zero), zero)) == 0;
+#else
+  return ((p.x * 0.0f + p.y * 0.0f) + p.z * 0.0f) == 0;
+#endif
+}
+
+// Whether the position is finite and the rotation usable, sharing glm::normalize's dot product, which
+// `square` gets: as finitePosition, with the square's product too, which catches every rotation
+// element and a rotation too long to square (whose normalisation would give a zero quaternion).
+inline __attribute__((always_inline)) bool usablePose(glm::vec3 p, glm::quat rotation, float& square) {
+#if defined(__SSE2__)
+  __m128 squares = squaredLanes(rotation);
+  square = _mm_cvtss_f32(squares);
+  __m128 zero = _mm_setzero_ps();
+  __m128 probe = _mm_add_ps(_mm_mul_ps(lanesOf(p), zero), _mm_mul_ps(squares, zero));
+  return _mm_movemask_ps(_mm_cmpneq_ps(probe, zero)) == 0 && square > 1e-12f;
+#else
+  square = glm::dot(rotation, rotation);
+  float probe = (p.x * 0.0f + p.y * 0.0f) + (p.z * 0.0f + square * 0.0f);
+  return probe == 0 && square > 1e-12f;
+#endif
+}
+
+// t's origin = toBt(p); with SSE in one store.
+inline __attribute__((always_inline)) void placeOrigin(btTransform& t, glm::vec3 p) {
+#if defined(__SSE2__)
+  _mm_storeu_ps(&t.getOrigin()[0], lanesOf(p));
+#else
+  t.setOrigin(toBt(p));
+#endif
+}
+
 // rotation * scale (its unit rotation, as glm multiplies a quaternion by a scalar) is returned;
-// `basis` gets Bullet's setRotation of it, and `moved`, when given, that basis as movedBasis
-// turns it. Bit for bit either way.
-inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, float scale, btMatrix3x3& basis,
-                                                          btMatrix3x3* moved) {
+// `pose` gets Bullet's setRotation of it and the origin `position`, and `moved`, when given, the
+// frame of an unrotated shift by `shiftOrigin`: the pose's basis as movedBasis turns it and the
+// origin transformed(pose, shiftOrigin), which with SSE is taken from the rows as they are built.
+// Bit for bit either way.
+inline __attribute__((always_inline)) glm::quat turnPose(glm::quat rotation, float scale, glm::vec3 position,
+                                                         btTransform& pose, btTransform* moved,
+                                                         const btVector3& shiftOrigin) {
+  btMatrix3x3& basis = pose.getBasis();
 #if defined(__SSE2__)
   // Bullet's scalar formula, lane by lane: each lane does the float operations of one element in
   // its order. Row i is 1 - (a + b) on the diagonal and a + b or a - b off it, as
@@ -394,12 +490,16 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
   auto row = [&](int i, __m128 sum, __m128 constant) __attribute__((always_inline)) {
     __m128 r = _mm_add_ps(sum, constant);
     _mm_storeu_ps(&basis[i][0], r);
-    if (!moved) return;
-    _mm_storeu_ps(&(*moved)[i][0], movedRow(r));
+    if (moved) _mm_storeu_ps(&moved->getBasis()[i][0], movedRow(r));
+    return r;
   };
-  row(0, s0, lanes(1.0f, -0.0f, -0.0f));
-  row(1, s1, lanes(-0.0f, 1.0f, -0.0f));
-  row(2, s2, lanes(-0.0f, -0.0f, 1.0f));
+  __m128 r0 = row(0, s0, lanes(1.0f, -0.0f, -0.0f));
+  __m128 r1 = row(1, s1, lanes(-0.0f, 1.0f, -0.0f));
+  __m128 r2 = row(2, s2, lanes(-0.0f, -0.0f, 1.0f));
+  __m128 origin = lanesOf(position);
+  _mm_storeu_ps(&pose.getOrigin()[0], origin);
+  if (moved)
+    _mm_storeu_ps(&moved->getOrigin()[0], transformedLanes(r0, r1, r2, origin, _mm_loadu_ps(&shiftOrigin[0])));
   float unit4[4];
   _mm_storeu_ps(unit4, u);
   glm::quat unit;
@@ -408,7 +508,11 @@ inline __attribute__((always_inline)) glm::quat turnBasis(glm::quat rotation, fl
 #else
   glm::quat unit = rotation * scale;
   basis.setRotation(toBt(unit));
-  if (moved) movedBasis(basis, *moved);
+  pose.setOrigin(toBt(position));
+  if (moved) {
+    movedBasis(basis, moved->getBasis());
+    setTransformed(moved->getOrigin(), pose, shiftOrigin);
+  }
   return unit;
 #endif
 }
@@ -536,6 +640,7 @@ void stopMotion(BodyRecord& r) {
   setStepFrame(r, b.getWorldTransform());
   b.clearForces();
   r.stepPose = userPose(r);
+  r.stepBasisTurned = false;
   r.shiftedLinear = btVector3(0, 0, 0);
   r.stepRotation = r.rotation;
   r.touched = true;
@@ -792,9 +897,18 @@ void takeMove(btRigidBody& b, BodyRecord& r, float dt) {
   } else {
     // Bullet's velocity is the shape centre's; the pose's is derived the same way.
     setDifference(m.pose, r.pose.getOrigin(), r.stepPose.getOrigin());
-    r.stepPose = r.pose;
+    r.stepPose.getOrigin() = r.pose.getOrigin();
+    r.stepBasisTurned = r.basisTurnKnown;
+    if (!r.basisTurnKnown) r.stepPose.getBasis() = r.pose.getBasis();
   }
   r.owes = true;
+}
+
+// The pose a body placed by a shift entered the last step with.
+btTransform stepPoseOf(const BodyRecord& r) {
+  btTransform pose = r.stepPose;
+  if (r.stepBasisTurned) pose.getBasis().setRotation(toBt(r.stepRotation));
+  return pose;
 }
 
 void settle(BodyRecord& r) {
@@ -1017,7 +1131,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   }
   btTransform pose = userPose(r);
   bool wasShifted = r.shifted;
-  btTransform stepPose = wasShifted ? r.stepPose : r.body->getInterpolationWorldTransform();
+  btTransform stepPose = wasShifted ? stepPoseOf(r) : r.body->getInterpolationWorldTransform();
   btCollisionShape& child = *r.children[index];
   if (shape.kind == ShapeKind::Sphere) {
     static_cast<btSphereShape&>(child).setUnscaledRadius(shape.radius);
@@ -1032,6 +1146,7 @@ bool PhysicsWorld::Impl::resizeInPlace(BodyRecord& r, size_t index, const ShapeD
   if (r.shifted || wasShifted) {
     r.pose = pose;
     r.stepPose = stepPose;
+    r.stepBasisTurned = false;
     r.body->setWorldTransform(pose * r.shift);
     bool kinematic = r.kind == BodyKind::Kinematic;
     setStepFrame(r, kinematic ? stepPose * r.shift : r.body->getWorldTransform());
@@ -1364,21 +1479,28 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
   // A rotation with the bits of the one that built the basis was usable then and would build the
   // same basis again: only the origins move (a player running straight). Only the batch call
   // looks, which keeps the lone call small enough to inline.
-  if (together && r.basisTurnKnown && sameBits(rotation, r.basisTurn)) {
-    if (!(((position.x * 0.0f + position.y * 0.0f) + position.z * 0.0f) == 0)) {
+  if (together && r.basisTurnKnown && sameTurn(rotation, r.basisTurn)) {
+    if (!finitePosition(position)) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
     }
-    pose.setOrigin(toBt(position));
+    placeOrigin(pose, position);
     if (r.shifted) setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
   } else {
     // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
     // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
     // sum. The square catches every rotation component, and a rotation too long to square (whose
-    // normalisation would give a zero quaternion).
-    float square = together ? squared(rotation) : glm::dot(rotation, rotation);
-    float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
-    if (!(probe == 0) || !(square > 1e-12f)) {
+    // normalisation would give a zero quaternion). The lone call keeps the scalar form.
+    float square;
+    bool usable;
+    if (together) {
+      usable = usablePose(position, rotation, square);
+    } else {
+      square = glm::dot(rotation, rotation);
+      float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
+      usable = probe == 0 && square > 1e-12f;
+    }
+    if (!usable) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
     }
@@ -1387,13 +1509,8 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
     if (together) {
       // For a shift that only moves, the shifted basis comes from the same rows.
       bool movedBasisToo = r.shifted && r.shiftMovesOnly;
-      r.rotation = turnBasis(rotation, scale, pose.getBasis(), movedBasisToo ? &world.getBasis() : nullptr);
-      pose.setOrigin(toBt(position));
-      if (movedBasisToo) {
-        setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
-      } else if (r.shifted) {
-        world = pose * r.shift;
-      }
+      r.rotation = turnPose(rotation, scale, position, pose, movedBasisToo ? &world : nullptr, r.shift.getOrigin());
+      if (!movedBasisToo && r.shifted) world = pose * r.shift;
     } else {
       // The lone call is inlined into its callers, which the vector form would only grow.
       glm::quat unit = rotation * scale;
@@ -1648,7 +1765,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     btTransform pose = userPose(*r);
     bool wasShifted = r->shifted;
     // The pose a kinematic body entered the last step with, so a new shift does not read as a move.
-    btTransform stepPose = wasShifted ? r->stepPose : r->body->getInterpolationWorldTransform();
+    btTransform stepPose = wasShifted ? stepPoseOf(*r) : r->body->getInterpolationWorldTransform();
     std::unique_ptr<btCollisionShape> oldChild = std::exchange(r->children[index], makeShape(shape));
     r->boundsKnown = false;
     r->basisTurnKnown = false;
@@ -1658,6 +1775,7 @@ void PhysicsWorld::setShape(BodyId id, int shapeIndex, const ShapeDesc& shape) {
     if (r->shifted || wasShifted) {
       r->pose = pose;
       r->stepPose = stepPose;
+      r->stepBasisTurned = false;
       r->body->setWorldTransform(pose * r->shift);
       bool kinematic = r->kind == BodyKind::Kinematic;
       setStepFrame(*r, kinematic ? stepPose * r->shift : r->body->getWorldTransform());
@@ -1935,9 +2053,7 @@ bool physics_detail::shiftedPoseMatchesBullet(glm::vec3 position, glm::quat rota
   // As setTransforms places such a body: both bases from the one rotation.
   btTransform pose = btTransform::getIdentity();
   btTransform ours = btTransform::getIdentity();
-  glm::quat unit = turnBasis(rotation, 1.0f / std::sqrt(squared(rotation)), pose.getBasis(), &ours.getBasis());
-  pose.setOrigin(toBt(position));
-  setTransformed(ours.getOrigin(), pose, shifted.getOrigin());
+  glm::quat unit = turnPose(rotation, 1.0f / std::sqrt(squared(rotation)), position, pose, &ours, shifted.getOrigin());
   btTransform bullet = toBt(position, rotation);
   btTransform product = bullet * shifted;
   return sameBits(unit, glm::normalize(rotation)) && std::memcmp(&pose, &bullet, sizeof(btTransform)) == 0 &&

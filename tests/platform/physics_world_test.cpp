@@ -739,6 +739,8 @@ TEST(PhysicsWorld, PosesHandedOverTogetherActAsOneByOne) {
       {{0, 0, 0}, glm::quat(1e18f, 0, 0, 1e18f), true},
       {{NAN, 1, 0}, glm::quat(1, 0, 0, 0), false},
       {{0, -inf, 0}, glm::quat(1, 0, 0, 0), false},
+      {{0, 1, inf}, glm::quat(1, 0, 0, 0), false},
+      {{3e38f, -3e38f, 3e38f}, glm::quat(1, 0, 0, 0), true},  // far, but finite
       {{0, 1, 0}, glm::quat(1, 0, inf, 0), false},
       {{0, 1, 0}, glm::quat(NAN, 0, 0, 0), false},
       {{0, 1, 0}, glm::quat(0, 0, 0, 0), false},
@@ -821,7 +823,9 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
       together.setKinematic(b[1], i == 7);
     }
     glm::vec3 step(0.1f * static_cast<float>(i), 0, 0.05f * static_cast<float>(i));
-    glm::vec3 shift = i == 9 ? glm::vec3(NAN, 0, 0) : step;  // an unusable pose keeps the last one
+    // An unusable pose keeps the last one.
+    const float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 shift = i == 9 ? glm::vec3(NAN, 0, 0) : i == 10 ? glm::vec3(0, 0, -inf) : step;
     std::vector<BodyPose> poses;
     test::LogCapture singleLog;
     const glm::vec3 home[] = {{0, 0, 0}, {4, 0, 0}, {-4, 1, 0}};
@@ -830,7 +834,7 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
     for (size_t k = 0; k < b.size(); ++k) poses.push_back({b[k], home[k] + shift, turn});
     together.setTransforms(poses.data(), poses.size());
     EXPECT_EQ(togetherLog.lines.size(), singleLog.lines.size());
-    EXPECT_EQ(togetherLog.lines.size(), i == 9 ? a.size() : 0u);
+    EXPECT_EQ(togetherLog.lines.size(), i == 9 || i == 10 ? a.size() : 0u);
     auto same = [&](const char* what) {
       SCOPED_TRACE(what);
       for (size_t k = 0; k < a.size(); ++k) {
@@ -853,6 +857,46 @@ TEST(PhysicsWorld, PosesThatKeepTheirRotationPlaceAsTheyDoAlone) {
     together.step(kDt);
     same("stepped");
   }
+}
+
+// A turned body placed by a shift whose shape moves keeps the Bullet frame it entered the last step
+// with where placing each pose alone would: the next move, which Bullet's solver reads where a ball
+// touches the body, leaves the ball with the same bits.
+TEST(PhysicsWorld, AShapeChangeOfATurnedBodyMovesItAsPlacingAloneDoes) {
+  auto populate = [](PhysicsWorld& w) {
+    BodyDesc player = bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {capsule(0.3f, 1.8f)}, 1);
+    player.shapes[0].center = {0, 0.9f, 0};
+    BodyDesc ball = bodyDesc(BodyKind::Dynamic, {0.32f, 1.1f, 0.15f}, {sphere(kBallRadius)}, 2);
+    ball.mass = kBallMass;
+    ball.useGravity = false;
+    return std::pair{w.createBody(player), w.createBody(ball)};
+  };
+  PhysicsWorld single, together;
+  auto [playerA, ballA] = populate(single);
+  auto [playerB, ballB] = populate(together);
+  ShapeDesc leaning = capsule(0.3f, 1.8f);
+  leaning.center = {0.15f, 1.0f, 0.1f};
+  const glm::vec3 axis = glm::normalize(glm::vec3(0.2f, 1, 0.1f));
+  bool touched = false;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 3) {
+      single.setShape(playerA, 0, leaning);
+      together.setShape(playerB, 0, leaning);
+    }
+    glm::quat turn = glm::angleAxis(0.2f + 0.3f * static_cast<float>(i), axis);
+    glm::vec3 at(0.02f * static_cast<float>(i), 0, 0.01f * static_cast<float>(i));
+    single.setTransform(playerA, at, turn);
+    BodyPose pose{playerB, at, turn};
+    together.setTransforms(&pose, 1);
+    single.step(kDt);
+    together.step(kDt);
+    touched = touched || contactBetween(single, playerA, ballA) != nullptr;
+    EXPECT_TRUE(sameBits(together.position(ballB), single.position(ballA)));
+    EXPECT_TRUE(sameBits(together.velocity(ballB), single.velocity(ballA)));
+    EXPECT_TRUE(sameBits(together.angularVelocity(ballB), single.angularVelocity(ballA)));
+  }
+  EXPECT_TRUE(touched);
 }
 
 // A trigger kept out of Bullet reports a lone sphere exactly when Bullet's own trigger would:
@@ -1072,6 +1116,36 @@ TEST(PhysicsWorld, AnOffsetShapeKeepsItsBodysPoseThroughKindAndShapeChanges) {
   RayHit hit;
   ASSERT_TRUE(w.raycast(at + glm::vec3(0, 3, 0), {0, -1, 0}, 5, hit));
   EXPECT_NEAR(hit.point.y, 1.1f + 0.9f, 1e-4f) << "the capsule's top at its new centre";
+}
+
+// A kinematic body placed by a shift whose shape moves onto its origin (in place, or as a new shape)
+// still hands over the pose velocity of the move it took while shifted: given the shift back before
+// its next move is settled, it reports that velocity, not the unshifted move's nor a stale one.
+TEST(PhysicsWorld, ADroppedShiftKeepsTheVelocityOfItsLastShiftedMove) {
+  struct Case {
+    const char* name;
+    ShapeDesc centred;
+  };
+  const Case cases[] = {
+      {"resized in place", capsule(0.3f, 1.6f)},
+      {"a new shape", sphere(0.4f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    ShapeDesc offset = capsule(0.3f, 1.8f);
+    offset.center = {0, 0.9f, 0};
+    BodyId id = w.createBody(bodyDesc(BodyKind::Kinematic, {0, 0, 0}, {offset}, 1));
+    w.step(kDt);
+    w.setTransform(id, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kDt);  // a shifted move, kept unsettled
+    w.setShape(id, 0, c.centred);
+    w.setTransform(id, {4, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kDt);  // an unshifted move
+    w.setShape(id, 0, offset);
+    EXPECT_NEAR(w.velocity(id).x, 1 / kDt, 1e-3f);
+    EXPECT_EQ(w.velocity(id).y, 0.0f);
+  }
 }
 
 // A kinematic body turned between steps spins by the turn over the step, the shorter way round,
