@@ -119,7 +119,9 @@ void BM_WholeMatch(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       plain.steadyFrames ? static_cast<double>(plain.steadyAllocations) / static_cast<double>(plain.steadyFrames) : 0;
 }
-BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Five runs of the six seeds, reported as their mean, median and spread: a busy host's bursts move
+// one run, hardly the median.
+BENCHMARK(BM_WholeMatch)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace fb
