@@ -213,15 +213,7 @@ void GoalKeeper::stepResting(fb::Ball& ball, AnimationPlayer* anim) {
   // Faces the ball as seen at its own height (a look at the point level with it), or keeps
   // its rotation when standing on that point.
   Vec3 level(ballAt.x - at.x, 0, ballAt.z - at.z);
-  if (float length = glm::length(level); length >= 1e-6f) {
-    // Where the world pose is the local one, setRotation comes down to the local write of the
-    // normalised turn, made here in line: a resting keeper turns to the ball every frame.
-    if (worldIsLocal()) {
-      transform().setLocalRotation(normalizedTurn(facing(level, length)));
-    } else {
-      transform().setRotation(facing(level, length));
-    }
-  }
+  if (float length = glm::length(level); length >= 1e-6f) transform().setRotation(facing(level, length));
   if (ball.localDistance(at) >= kRushRadius) return;
   GameObject* owner = ball.owner.get();
   bool enemyHolds = owner && ((owner->tag == "OponentTeam" && gameObject().tag == "GoalKeeper") ||
