@@ -303,8 +303,7 @@ void Player::runStep(const BodyFrame& f, float factor, float speed) {
 }
 
 void Player::runStepTurned(const BodyFrame& f, float factor, float speed) {
-  if (!f.local) return runStep(f, factor, speed);
-  transform().setLocalPose(f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration), f.turn);
+  f.moveTurnedBodyTo(transform(), f.at + f.forward() * (factor * currentDeltaTime() * stamina * speed * currentAcceleration));
 }
 
 void Player::glideStep(const BodyFrame& f) {
@@ -478,11 +477,7 @@ void Player::Case_Controlling(fb::Ball* b) {
     float speed = holds ? Speed * kCarrySlowdown : Speed;
     actualVelocityPlayer =
         turned.forward() * (kControlledFactor * currentDeltaTime() * stamina * speed * currentAcceleration);
-    if (turned.local) {
-      transform().setLocalPose(turned.at + actualVelocityPlayer, turned.turn);
-    } else {
-      turned.moveBodyTo(transform(), turned.at + actualVelocityPlayer);
-    }
+    turned.moveTurnedBodyTo(transform(), turned.at + actualVelocityPlayer);
   }
   if (b->bPassButton && holds) {
     b->timeShootButtonPressed = 0;

@@ -94,6 +94,15 @@ struct BodyFrame {
   }
   // A move of the body to a world position, through the shortcut when it holds.
   [[gnu::always_inline]] void moveBodyTo(Transform& t, Vec3 world) const { moveTo(t, world, local); }
+  // The same for a frame whose turn was held back (turnToward's holdTurn): through the shortcut
+  // the turn is written with the move, in one write; otherwise the body has turned already.
+  [[gnu::always_inline]] void moveTurnedBodyTo(Transform& t, Vec3 world) const {
+    if (local) {
+      t.setLocalPose(world, turn);
+    } else {
+      moveTo(t, world, false);
+    }
+  }
 
   // As Transform::forward(): the third column of the turn's matrix, which is what rotating
   // (0, 0, 1) by the turn works out to, term for term.
