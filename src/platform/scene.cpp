@@ -240,19 +240,13 @@ void Scene::runAnimations(float dt) {
   // Nearly all are the engine's own animations, a final type: their step is called directly, and
   // by a dt that moves nothing (frozen time) it does nothing. No event handler runs here, so none
   // of them is in the middle of an update.
-  // Whether the dt moves anything is asked once, not for each animation: each walk has its own.
-  if (AnimationPlayer::advances(dt)) {
-    forEachHooked(animList_, [dt](Component& c) {
-      if (&typeid(c) != &typeid(Animation))
-        c.onAnimate(dt);
-      else
-        static_cast<Animation&>(c).animateBy(dt);
-    });
-  } else {
-    forEachHooked(animList_, [dt](Component& c) {
-      if (&typeid(c) != &typeid(Animation)) c.onAnimate(dt);
-    });
-  }
+  const bool advances = AnimationPlayer::advances(dt);
+  forEachHooked(animList_, [dt, advances](Component& c) {
+    if (&typeid(c) != &typeid(Animation))
+      c.onAnimate(dt);
+    else if (advances)
+      static_cast<Animation&>(c).animateBy(dt);
+  });
 }
 
 void Scene::runLateFrame() {
