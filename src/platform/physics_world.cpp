@@ -423,6 +423,14 @@ inline __attribute__((always_inline)) bool finitePosition(glm::vec3 p) {
 // Whether the position is finite and the rotation usable, sharing glm::normalize's dot product, which
 // `square` gets: as finitePosition, with the square's product too, which catches every rotation
 // element and a rotation too long to square (whose normalisation would give a zero quaternion).
+// The scalar form, which the lone setTransform keeps (the vector form would only grow its callers).
+inline __attribute__((always_inline)) bool usablePoseScalar(glm::vec3 p, glm::quat rotation, float& square) {
+  square = glm::dot(rotation, rotation);
+  float probe = (p.x * 0.0f + p.y * 0.0f) + (p.z * 0.0f + square * 0.0f);
+  return probe == 0 && square > 1e-12f;
+}
+
+// The same, with SSE where there is.
 inline __attribute__((always_inline)) bool usablePose(glm::vec3 p, glm::quat rotation, float& square) {
 #if defined(__SSE2__)
   __m128 squares = squaredLanes(rotation);
@@ -431,9 +439,7 @@ inline __attribute__((always_inline)) bool usablePose(glm::vec3 p, glm::quat rot
   __m128 probe = _mm_add_ps(_mm_mul_ps(lanesOf(p), zero), _mm_mul_ps(squares, zero));
   return _mm_movemask_ps(_mm_cmpneq_ps(probe, zero)) == 0 && square > 1e-12f;
 #else
-  square = glm::dot(rotation, rotation);
-  float probe = (p.x * 0.0f + p.y * 0.0f) + (p.z * 0.0f + square * 0.0f);
-  return probe == 0 && square > 1e-12f;
+  return usablePoseScalar(p, rotation, square);
 #endif
 }
 
@@ -1487,19 +1493,11 @@ inline __attribute__((always_inline)) bool PhysicsWorld::Impl::place(BodyRecord&
     placeOrigin(pose, position);
     if (r.shifted) setTransformed(world.getOrigin(), pose, r.shift.getOrigin());
   } else {
-    // Every component finite and the rotation usable, sharing glm::normalize's dot product: a
-    // product with zero is 0 for a finite value and NaN otherwise, and a NaN carries through the
-    // sum. The square catches every rotation component, and a rotation too long to square (whose
-    // normalisation would give a zero quaternion). The lone call keeps the scalar form.
+    // Every component finite and the rotation usable (usablePose). The lone call keeps the scalar
+    // form.
     float square;
-    bool usable;
-    if (together) {
-      usable = usablePose(position, rotation, square);
-    } else {
-      square = glm::dot(rotation, rotation);
-      float probe = (position.x * 0.0f + position.y * 0.0f) + (position.z * 0.0f + square * 0.0f);
-      usable = probe == 0 && square > 1e-12f;
-    }
+    const bool usable =
+        together ? usablePose(position, rotation, square) : usablePoseScalar(position, rotation, square);
     if (!usable) {
       logLine("physics: setTransform ignored: pose is not finite");
       return false;
